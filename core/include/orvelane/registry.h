@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "orvelane/exception.h"
+#include "orvelane/registry_api.h"
+
+namespace orvelane {
+
+class ERegistryException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The registry accessor: one open key at a time, closed when the accessor goes.
+class TRegistry {
+ public:
+  explicit TRegistry(RegistryApi& api) : api_(api) {}
+  ~TRegistry() { CloseKey(); }
+  TRegistry(const TRegistry&) = delete;
+  TRegistry& operator=(const TRegistry&) = delete;
+
+  void setRootKey(RootKey root) { root_ = root; }
+
+  // Tries KEY_READ, then READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, then
+  // KEY_QUERY_VALUE alone.
+  bool OpenKeyReadOnly(std::string_view path);
+  // Opens for writing, creating the key when it is missing.
+  bool OpenKey(std::string_view path);
+  void CloseKey();
+
+  bool ValueExists(std::string_view name);
+  // Empty when the value has no data; throws ERegistryException when its data cannot be read or
+  // are not text.
+  std::string ReadString(std::string_view name);
+  // Throws ERegistryException when the data are longer than four bytes or not a DWORD.
+  std::int32_t ReadInteger(std::string_view name);
+  void WriteString(std::string_view name, std::string_view text);
+  void WriteInteger(std::string_view name, std::int32_t value);
+
+ private:
+  RegKey openKey(std::string_view name) const;
+
+  RegistryApi& api_;
+  RootKey root_ = RootKey::CurrentUser;
+  std::optional<RegKey> key_;
+};
+
+}  // namespace orvelane

@@ -1,0 +1,9 @@
+#include "orvelane/decimal_separator.h"
+
+namespace orvelane {
+
+char32_t decimalSeparatorFrom(std::u32string_view systemText) {
+  return systemText.size() == 1 ? systemText.front() : U'.';
+}
+
+}  // namespace orvelane

@@ -1,0 +1,72 @@
+#include "orvelane/extended.h"
+#include "orvelane/form1.h"
+#include "orvelane/normalise.h"
+#include "orvelane/presets.h"
+
+// What each user action does to the form; see form_calculation.cpp for the two working methods.
+namespace orvelane {
+
+void TForm1::mediaTypeSelectClick() {
+  for (int i = 0; i < static_cast<int>(kDiscPresets.size()); ++i) {
+    if (mediaTypeSelect.selected(i)) {
+      diskSize.setText(kDiscPresets[static_cast<std::size_t>(i)].megabytes);
+    }
+  }
+}
+
+void TForm1::audioBitrateSelectClick() {
+  audioBitrate.setText(audioBitrateSelect.item(audioBitrateSelect.itemIndex()));
+}
+
+void TForm1::titlesBitrateSelectClick() {
+  titlesBitrate.setText(titlesBitrateSelect.item(titlesBitrateSelect.itemIndex()));
+}
+
+void TForm1::Label8Click() {
+  platform_.shell.openUrl(std::string(kContactPage));
+}
+
+void TForm1::diskSizeChange() {
+  if (diskSize.text().empty())
+    return;
+  formatControlDigits();
+  // Exact: up to 18 digits times 2^20 fits 128 bits, so no byte count ever wraps around.
+  const Int128 bytes = Int128(strToInt64(diskSize.text())) * 1024 * 1024;
+  diskSizeBytes.setText(bytes.str());
+  calculateBitrate();
+}
+
+void TForm1::normaliseAndCalculate() {
+  formatControlDigits();
+  calculateBitrate();
+}
+
+void TForm1::mHourChange() {
+  normaliseAndCalculate();
+}
+void TForm1::mMinuteChange() {
+  normaliseAndCalculate();
+}
+void TForm1::mSecondChange() {
+  normaliseAndCalculate();
+}
+void TForm1::titlesBitrateChange() {
+  normaliseAndCalculate();
+}
+void TForm1::audioBitrateChange() {
+  normaliseAndCalculate();
+}
+void TForm1::tHourChange() {
+  normaliseAndCalculate();
+}
+void TForm1::tMinuteChange() {
+  normaliseAndCalculate();
+}
+void TForm1::tSecondChange() {
+  normaliseAndCalculate();
+}
+void TForm1::overheadEditChange() {
+  normaliseAndCalculate();
+}
+
+}  // namespace orvelane
