@@ -1,6 +1,7 @@
 #include "orvelane/result_text.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "orvelane/utf8.h"
 
@@ -17,16 +18,36 @@ struct Decimal {
   int exponent = 0;
 };
 
+using boost::multiprecision::cpp_int;
+
+// The decimal digits of a positive integer, eighteen at a time.
+std::string decimalDigits(cpp_int n) {
+  constexpr std::uint64_t kChunk = 1'000'000'000'000'000'000;
+  std::vector<std::uint64_t> chunks;  // least significant first
+  while (n > 0) {
+    cpp_int quotient, remainder;
+    boost::multiprecision::divide_qr(n, cpp_int(kChunk), quotient, remainder);
+    chunks.push_back(static_cast<std::uint64_t>(remainder));
+    n = std::move(quotient);
+  }
+  std::string digits = std::to_string(chunks.back());
+  for (auto it = chunks.rbegin() + 1; it != chunks.rend(); ++it) {
+    const std::string chunk = std::to_string(*it);
+    digits.append(kExactDigits - chunk.size(), '0').append(chunk);
+  }
+  return digits;
+}
+
 Decimal exactDecimal(const BinaryValue& value) {
-  using boost::multiprecision::cpp_int;
   Decimal out;
   if (value.exponent >= 0) {
-    out.digits = (cpp_int(value.significand) << value.exponent).str();
+    out.digits = decimalDigits(cpp_int(value.significand) << value.exponent);
     out.exponent = static_cast<int>(out.digits.size());
   } else {
     // significand / 2^k == significand * 5^k / 10^k
     const unsigned k = static_cast<unsigned>(-value.exponent);
-    out.digits = (cpp_int(value.significand) * boost::multiprecision::pow(cpp_int(5), k)).str();
+    out.digits =
+        decimalDigits(cpp_int(value.significand) * boost::multiprecision::pow(cpp_int(5), k));
     out.exponent = static_cast<int>(out.digits.size()) - static_cast<int>(k);
   }
   return out;

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "../support/fakes.h"
+#include "orvelane/presets.h"
+
+namespace orvelane {
+namespace {
+
+class SettingsStore : public ::testing::Test {
+ protected:
+  // Creation as the window's start-up runs it: an error is shown, then creation goes on.
+  void create() { f.form.create(); }
+
+  testing::FormFixture f;
+  TForm1& form = f.form;
+  testing::MemoryRegistry& registry = f.registry;
+};
+
+TEST_F(SettingsStore, NoKeyOrAnEmptyKeyLoadsNothing) {
+  for (const bool keyExists : {false, true}) {
+    testing::FormFixture fresh;
+    fresh.registry.keyExists = keyExists;
+    fresh.form.create();
+    EXPECT_TRUE(fresh.errors.messages.empty());
+    EXPECT_TRUE(fresh.clipboard.texts.empty());
+    EXPECT_TRUE(fresh.form.vbrEdit.text().empty());
+    EXPECT_EQ(fresh.form.mHour.text(), "2");
+    EXPECT_EQ(fresh.form.mediaTypeSelect.itemIndex(), -1);
+    EXPECT_EQ(fresh.registry.openKeys, 0);
+  }
+  // The three access masks are tried in order.
+  testing::FormFixture fresh;
+  fresh.form.create();
+  EXPECT_EQ(fresh.registry.openedMasks, (std::vector<std::uint32_t>{0x20019, 0x20009, 0x0001}));
+}
+
+TEST_F(SettingsStore, LoadsEveryValueWithItsChangeChains) {
+  registry.putText("BitrateAudio", "192");
+  registry.putText("BitrateTitles", "200");
+  registry.putText("DiskSize", "4450");
+  registry.putText("Overhead", "2");
+  registry.putText("MovieH", "2");
+  registry.putText("MovieM", "1a2");  // cleaned by its change handler
+  registry.putText("MovieS", "16");
+  registry.putText("TitlesH", "30");  // clamped
+  registry.putText("TitlesM", "15");
+  registry.putText("TitlesS", "34");
+  registry.putDword("TitlesIndex", 0);
+  registry.putDword("DiskIndex", 2);  // a different disc than DiskSize: no click copies it
+  registry.putDword("AudioIndex", 7);
+  registry.deniedMasks = {0x20019};  // falls back to the next mask
+  create();
+
+  EXPECT_TRUE(f.errors.messages.empty());
+  EXPECT_EQ(form.mMinute.text(), "12");
+  EXPECT_EQ(form.tHour.text(), "23");
+  EXPECT_EQ(form.diskSize.text(), "4450");
+  EXPECT_EQ(form.diskSizeBytes.text(), "4666163200");
+  EXPECT_EQ(form.titlesBitrateSelect.itemIndex(), 0);
+  EXPECT_EQ(form.mediaTypeSelect.itemIndex(), 2);
+  EXPECT_EQ(form.audioBitrateSelect.itemIndex(), 7);
+  EXPECT_FALSE(form.vbrEdit.text().empty());
+  EXPECT_EQ(f.clipboard.texts.back(), form.vbrEdit.text());
+  EXPECT_EQ(registry.openKeys, 0);
+  EXPECT_TRUE(registry.writtenNames.empty());  // loading never writes
+}
+
+TEST_F(SettingsStore, StoredTextsEqualToTheFieldsRunNothing) {
+  registry.putText("MovieH", "2");
+  registry.putText("Overhead", "2");
+  registry.putText("DiskSize", "");
+  create();
+  EXPECT_TRUE(f.clipboard.texts.empty());
+  EXPECT_TRUE(form.vbrEdit.text().empty());
+}
+
+TEST_F(SettingsStore, EmptyStoredHoursBecomeZero) {
+  registry.putText("MovieH", "");
+  create();
+  EXPECT_EQ(form.mHour.text(), "0");
+}
+
+TEST_F(SettingsStore, IndexValuesOutsideTheListsSelectNothing) {
+  for (const std::int32_t index : {-1, 6, 15, -7, 2147483647}) {
+    testing::FormFixture fresh;
+    fresh.registry.putDword("TitlesIndex", index);
+    fresh.registry.putDword("DiskIndex", index);
+    fresh.registry.putDword("AudioIndex", index);
+    fresh.form.create();
+    SCOPED_TRACE(index);
+    EXPECT_TRUE(fresh.errors.messages.empty());
+    EXPECT_EQ(fresh.form.titlesBitrateSelect.itemIndex(), -1);
+    EXPECT_EQ(fresh.form.mediaTypeSelect.itemIndex(), -1);
+    EXPECT_EQ(fresh.form.audioBitrateSelect.itemIndex(), index == 6 ? 6 : -1);
+  }
+}
+
+TEST_F(SettingsStore, BadValuesEndTheLoadWithTheirMessage) {
+  struct Row {
+    const char* name;
+    void (*store)(testing::MemoryRegistry&);
+    const char* message;
+    const char* diskSize;  // loaded before the bad value, or still initial
+    int discIndex;         // loaded after it, so never
+  } rows[] = {
+      {"audio as a dword", [](testing::MemoryRegistry& r) { r.putDword("BitrateAudio", 192); },
+       "Invalid data type for 'BitrateAudio'", "", -1},
+      {"credits index as text '3'",
+       [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "3"); },
+       "Invalid data type for 'TitlesIndex'", "4450", -1},
+      {"credits index as text '1234'",
+       [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "1234"); },
+       "Failed to get data for 'TitlesIndex'", "4450", -1},
+      {"binary text",
+       [](testing::MemoryRegistry& r) {
+         r.values["BitrateTitles"] = {RegType::Binary, {0x31, 0}};
+       },
+       "Invalid data type for 'BitrateTitles'", "", -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::FormFixture fresh;
+    fresh.registry.putText("DiskSize", "4450");
+    fresh.registry.putDword("DiskIndex", 1);
+    row.store(fresh.registry);
+    fresh.form.create();
+    EXPECT_EQ(fresh.errors.messages, std::vector<std::string>{row.message});
+    EXPECT_EQ(fresh.form.diskSize.text(), row.diskSize);
+    EXPECT_EQ(fresh.form.mediaTypeSelect.itemIndex(), row.discIndex);
+    EXPECT_EQ(fresh.registry.openKeys, 0);
+  }
+}
+
+TEST_F(SettingsStore, TextDataOfAnyKind) {
+  registry.putText("MovieM", "%PATH%", RegType::ExpandSz);  // taken as stored, then cleaned
+  registry.values["MovieS"] = {RegType::Sz, {'4', '0', 0, '9'}};
+  registry.values["TitlesS"] = {RegType::Binary, {}};  // no data: the empty text, any type
+  create();
+  EXPECT_TRUE(f.errors.messages.empty());
+  EXPECT_EQ(form.mMinute.text(), "0");
+  EXPECT_EQ(form.mSecond.text(), "40");
+  EXPECT_EQ(form.tSecond.text(), "0");
+}
+
+TEST_F(SettingsStore, SaveWritesAllFifteenValuesInOrder) {
+  registry.putText("Foreign", "kept");
+  form.windowShown();
+  form.mediaTypeSelect.userSelect(1);
+  ASSERT_TRUE(form.close());
+  EXPECT_EQ(registry.writtenNames,
+            (std::vector<std::string>{"BitrateAudio", "BitrateTitles", "DiskSize", "Overhead",
+                                      "AuthorPage", "AuthorEmail", "MovieH", "MovieM", "MovieS",
+                                      "TitlesH", "TitlesM", "TitlesS", "TitlesIndex", "DiskIndex",
+                                      "AudioIndex"}));
+  EXPECT_EQ(registry.text("DiskSize"), "8060");
+  EXPECT_EQ(registry.text("BitrateAudio"), "0");
+  EXPECT_EQ(registry.text("AuthorPage"), std::string(kAuthorPage));
+  EXPECT_EQ(registry.dword("DiskIndex"), 1);
+  EXPECT_EQ(registry.dword("AudioIndex"), -1);
+  EXPECT_EQ(registry.values["AudioIndex"].data,
+            (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(registry.text("Foreign"), "kept");
+  EXPECT_EQ(registry.openKeys, 0);
+
+  // What a save wrote, the next start loads.
+  testing::FormFixture next;
+  next.registry.values = registry.values;
+  next.registry.keyExists = true;
+  next.form.create();
+  EXPECT_EQ(next.form.diskSize.text(), "8060");
+  EXPECT_EQ(next.form.mediaTypeSelect.itemIndex(), 1);
+  EXPECT_EQ(next.form.vbrEdit.text(), form.vbrEdit.text());
+}
+
+TEST_F(SettingsStore, AFailedWriteKeepsTheWindowOpenAndALaterCloseSavesAgain) {
+  form.windowShown();
+  form.diskSize.userEdit("4450");
+  registry.failingWrite = 6;  // MovieH
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(f.errors.messages, std::vector<std::string>{"Failed to set data for 'MovieH'"});
+  EXPECT_EQ(registry.writtenNames.size(), 6u);
+  EXPECT_EQ(registry.text("DiskSize"), "4450");
+  EXPECT_FALSE(registry.values.contains("MovieH"));
+  EXPECT_EQ(registry.openKeys, 0);
+
+  registry.failingWrite.reset();
+  registry.writtenNames.clear();
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(registry.writtenNames.size(), 15u);
+}
+
+TEST_F(SettingsStore, AKeyThatCannotBeCreatedClosesSilently) {
+  registry.creationDenied = true;
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(f.errors.messages.empty());
+  EXPECT_TRUE(registry.writtenNames.empty());
+}
+
+}  // namespace
+}  // namespace orvelane
