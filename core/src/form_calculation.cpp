@@ -32,8 +32,7 @@ void TForm1::formatControlDigits() {
   }
 }
 
-void TForm1::calculateBitrate() {
-  formatControlDigits();
+BitrateInputs TForm1::bitrateInputs() const {
   BitrateInputs in;
   in.audioKbps = strToInt64(audioBitrate.text());
   in.runningSeconds = strToInt64(mSecond.text());
@@ -45,8 +44,12 @@ void TForm1::calculateBitrate() {
   in.overheadKbps = strToInt64(overheadEdit.text());
   in.creditsKbps = strToInt64(titlesBitrate.text());
   in.discMegabytes = strToInt64(diskSize.text());
+  return in;
+}
 
-  const auto breakdown = computeBitrate<Extended>(in);
+void TForm1::calculateBitrate() {
+  formatControlDigits();
+  const auto breakdown = computeBitrate<Extended>(bitrateInputs());
   vbrEdit.setText(
       resultText(binaryValue(breakdown.result), platform_.decimalSeparator.decimalSeparator()));
   platform_.clipboard.setText(vbrEdit.text());

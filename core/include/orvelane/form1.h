@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "orvelane/bitrate.h"
 #include "orvelane/clipboard.h"
 #include "orvelane/decimal_separator.h"
 #include "orvelane/error_display.h"
@@ -95,6 +96,8 @@ class TForm1 {
   void userClicksLabel8();
 
   EventDispatch& events() { return events_; }
+  // The values the calculation reads, from fields that hold digit strings.
+  BitrateInputs bitrateInputs() const;
 
   // Controls by name, for front ends that build the window from its description; null if unknown.
   TEdit* findEdit(std::string_view name);
