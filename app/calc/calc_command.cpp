@@ -52,8 +52,7 @@ class NoRegistry : public RegistryApi {
 // passing state divides by a zero main duration that the final one would not.
 void fillIn(TForm1& form, const Options& options) {
   auto set = [](TEdit& field, const std::optional<std::string>& text) {
-    if (text)
-      field.setText(*text);
+    if (text) field.setText(*text);
   };
   set(form.diskSize, options.disc);
   set(form.audioBitrate, options.audio);
@@ -80,6 +79,13 @@ std::string clock(std::int64_t seconds) {
   return text;
 }
 
+// A time as its three fields show it, "h:m:s".
+std::string timeText(const TEdit& hours, const TEdit& minutes, const TEdit& seconds) {
+  std::string text = hours.text();
+  text.append(":").append(minutes.text()).append(":").append(seconds.text());
+  return text;
+}
+
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -98,8 +104,8 @@ std::string jsonString(std::string_view text) {
   return out + '"';
 }
 
-std::string explain(const TForm1& form, const BitrateBreakdown<Extended>& b, char32_t separator) {
-  const BitrateInputs in = form.bitrateInputs();
+std::string explain(const TForm1& form, const BitrateInputs& in,
+                    const BitrateBreakdown<Extended>& b, char32_t separator) {
   const auto number = [&](const Extended& v) { return resultText(binaryValue(v), separator); };
   std::ostringstream out;
   out << "Running time:     " << clock(b.runningTime) << " = " << b.runningTime << " s\n"
@@ -132,10 +138,9 @@ std::string json(const TForm1& form, const BitrateBreakdown<Extended>& b, char32
       << "\"discSize\":" << jsonString(form.diskSize.text())
       << ",\"audioBitrate\":" << jsonString(form.audioBitrate.text())
       << ",\"creditsBitrate\":" << jsonString(form.titlesBitrate.text())
-      << ",\"overhead\":" << jsonString(form.overheadEdit.text()) << ",\"runningTime\":"
-      << jsonString(form.mHour.text() + ":" + form.mMinute.text() + ":" + form.mSecond.text())
-      << ",\"creditsStart\":"
-      << jsonString(form.tHour.text() + ":" + form.tMinute.text() + ":" + form.tSecond.text())
+      << ",\"overhead\":" << jsonString(form.overheadEdit.text())
+      << ",\"runningTime\":" << jsonString(timeText(form.mHour, form.mMinute, form.mSecond))
+      << ",\"creditsStart\":" << jsonString(timeText(form.tHour, form.tMinute, form.tSecond))
       << "},\"discBytes\":" << jsonString(form.diskSizeBytes.text())
       << ",\"runningTimeSeconds\":" << b.runningTime
       << ",\"creditsStartSeconds\":" << b.creditsStart
@@ -158,10 +163,8 @@ Outcome run(const std::vector<std::string>& arguments) {
     return {"", "orvelane-calc: " + parsed.error.message + "\n" + kUsage, 2};
   }
   const Options& options = *parsed.options;
-  if (options.help)
-    return {kUsage, "", 0};
-  if (options.version)
-    return {"orvelane-calc 1.0.0\n", "", 0};
+  if (options.help) return {kUsage, "", 0};
+  if (options.version) return {"orvelane-calc 1.0.0\n", "", 0};
 
   NoClipboard clipboard;
   FixedSeparator separator(options.decimalSeparator);
@@ -174,18 +177,14 @@ Outcome run(const std::vector<std::string>& arguments) {
   } catch (const Exception& error) {
     return {"", errorBoxText(error.message()) + "\n", 1};
   }
-  switch (options.output) {
-    case Options::Output::Result:
-      return {form.vbrEdit.text() + "\n", "", 0};
-    case Options::Output::Explain:
-      return {
-          explain(form, computeBitrate<Extended>(form.bitrateInputs()), options.decimalSeparator),
+  if (options.output == Options::Output::Result) return {form.vbrEdit.text() + "\n", "", 0};
+  // The same values the form just calculated from, for showing each step.
+  const BitrateInputs in = form.bitrateInputs();
+  const auto breakdown = computeBitrate<Extended>(in);
+  const char32_t mark = options.decimalSeparator;
+  return {options.output == Options::Output::Json ? json(form, breakdown, mark)
+                                                  : explain(form, in, breakdown, mark),
           "", 0};
-    case Options::Output::Json:
-      return {json(form, computeBitrate<Extended>(form.bitrateInputs()), options.decimalSeparator),
-              "", 0};
-  }
-  return {};
 }
 
 }  // namespace orvelane::calc

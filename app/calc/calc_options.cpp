@@ -25,8 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::size_t>, 6> kDiscNames{
 
 std::string discMegabytes(const std::string& value) {
   for (const auto& [name, index] : kDiscNames) {
-    if (value == name)
-      return std::string(kDiscPresets[index].megabytes);
+    if (value == name) return std::string(kDiscPresets[index].megabytes);
   }
   return value;
 }
@@ -40,8 +39,7 @@ std::optional<TimeTexts> timeTexts(const std::string& value) {
       parts.back() += c;
     }
   }
-  if (parts.size() > 3)
-    return std::nullopt;
+  if (parts.size() > 3) return std::nullopt;
   while (parts.size() < 3)
     parts.insert(parts.begin(), "0");
   return TimeTexts{parts[0], parts[1], parts[2]};
@@ -60,25 +58,19 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
       name.resize(equals);
     }
     auto flag = [&](bool& target) {
-      if (inlineValue)
-        return false;
+      if (inlineValue) return false;
       target = true;
       return true;
     };
-    if (name == "--help" && flag(options.help))
-      continue;
-    if (name == "--version" && flag(options.version))
-      continue;
-    if (name == "--explain" && flag(explain))
-      continue;
-    if (name == "--json" && flag(json))
-      continue;
+    if (name == "--help" && flag(options.help)) continue;
+    if (name == "--version" && flag(options.version)) continue;
+    if (name == "--explain" && flag(explain)) continue;
+    if (name == "--json" && flag(json)) continue;
 
     const bool takesValue = name == "--disc" || name == "--audio" || name == "--credits-bitrate" ||
                             name == "--overhead" || name == "--running-time" ||
                             name == "--credits-start" || name == "--decimal-separator";
-    if (!takesValue)
-      return {std::nullopt, {"unknown option '" + arguments[i] + "'"}};
+    if (!takesValue) return {std::nullopt, {"unknown option '" + arguments[i] + "'"}};
     if (!inlineValue && i + 1 >= arguments.size()) {
       return {std::nullopt, {"option '" + name + "' needs a value"}};
     }
@@ -100,13 +92,11 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
       options.decimalSeparator = separator[0];
     } else {
       auto time = timeTexts(value);
-      if (!time)
-        return {std::nullopt, {"a time is [[H:]M:]S, not '" + value + "'"}};
+      if (!time) return {std::nullopt, {"a time is [[H:]M:]S, not '" + value + "'"}};
       (name == "--running-time" ? options.runningTime : options.creditsStart) = std::move(time);
     }
   }
-  if (explain && json)
-    return {std::nullopt, {"--explain and --json cannot be given together"}};
+  if (explain && json) return {std::nullopt, {"--explain and --json cannot be given together"}};
   options.output = json      ? Options::Output::Json
                    : explain ? Options::Output::Explain
                              : Options::Output::Result;

@@ -4,8 +4,7 @@ namespace orvelane {
 
 std::string errorBoxText(std::string_view message) {
   std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-    text += '.';
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
 }
 

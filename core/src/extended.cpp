@@ -53,16 +53,14 @@ long double toLongDouble(const Int128& value) {
 }
 
 BinaryValue binaryValue(const Extended& value) {
-  if (value == 0)
-    return {};
+  if (value == 0) return {};
   int exponent = 0;
   const Extended fraction = frexp(abs(value), &exponent);
   return {value < 0, static_cast<std::uint64_t>(ldexp(fraction, 64)), exponent - 64};
 }
 
 BinaryValue binaryValue(long double value) {
-  if (value == 0)
-    return {};
+  if (value == 0) return {};
   int exponent = 0;
   const long double fraction = std::frexp(std::fabs(value), &exponent);
   return {value < 0, static_cast<std::uint64_t>(std::ldexp(fraction, 64)), exponent - 64};

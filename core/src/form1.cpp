@@ -78,16 +78,14 @@ TEdit* TForm1::findEdit(std::string_view name) {
         static_cast<TEdit*>(&tHour), static_cast<TEdit*>(&tMinute), static_cast<TEdit*>(&tSecond),
         static_cast<TEdit*>(&titlesBitrate), static_cast<TEdit*>(&overheadEdit), &vbrEdit,
         static_cast<TEdit*>(&diskSizeBytes)}) {
-    if (edit->name() == name)
-      return edit;
+    if (edit->name() == name) return edit;
   }
   return nullptr;
 }
 
 TListBox* TForm1::findList(std::string_view name) {
   for (TListBox* list : {&mediaTypeSelect, &audioBitrateSelect, &titlesBitrateSelect}) {
-    if (list->name() == name)
-      return list;
+    if (list->name() == name) return list;
   }
   return nullptr;
 }
@@ -95,8 +93,7 @@ TListBox* TForm1::findList(std::string_view name) {
 const TLabel* TForm1::findLabel(std::string_view name) const {
   for (const TLabel* label :
        {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8}) {
-    if (label->name == name)
-      return label;
+    if (label->name == name) return label;
   }
   return nullptr;
 }

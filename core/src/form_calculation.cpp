@@ -27,8 +27,7 @@ void TForm1::formatControlDigits() {
   for (const Clamp& clamp :
        {Clamp{mHour, 23, "23"}, Clamp{mMinute, 59, "59"}, Clamp{mSecond, 59, "59"},
         Clamp{tHour, 23, "23"}, Clamp{tMinute, 59, "59"}, Clamp{tSecond, 59, "59"}}) {
-    if (strToInt(clamp.field.text()) > clamp.limit)
-      clamp.field.setText(clamp.limitText);
+    if (strToInt(clamp.field.text()) > clamp.limit) clamp.field.setText(clamp.limitText);
   }
 }
 

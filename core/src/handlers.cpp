@@ -27,8 +27,7 @@ void TForm1::Label8Click() {
 }
 
 void TForm1::diskSizeChange() {
-  if (diskSize.text().empty())
-    return;
+  if (diskSize.text().empty()) return;
   formatControlDigits();
   // Exact: up to 18 digits times 2^20 fits 128 bits, so no byte count ever wraps around.
   const Int128 bytes = Int128(strToInt64(diskSize.text())) * 1024 * 1024;

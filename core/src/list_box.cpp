@@ -14,16 +14,13 @@ TListBox::TListBox(std::string name, std::vector<std::string> items, EventDispat
 
 void TListBox::setItemIndex(int index) {
   const int selected = index >= 0 && index < count() ? index : -1;
-  if (selected == itemIndex_)
-    return;
+  if (selected == itemIndex_) return;
   itemIndex_ = selected;
-  if (observer_)
-    observer_(itemIndex_);
+  if (observer_) observer_(itemIndex_);
 }
 
 void TListBox::checkBounds(int index) const {
-  if (index < 0 || index >= count())
-    throw Exception(messages::listIndexOutOfBounds(index));
+  if (index < 0 || index >= count()) throw Exception(messages::listIndexOutOfBounds(index));
 }
 
 bool TListBox::selected(int index) const {
@@ -37,19 +34,15 @@ const std::string& TListBox::item(int index) const {
 }
 
 void TListBox::userSelect(int index) {
-  if (index < 0 || index >= count())
-    return;
+  if (index < 0 || index >= count()) return;
   itemIndex_ = index;
-  if (onClick_)
-    events_.raiseUserEvent(onClick_);
+  if (onClick_) events_.raiseUserEvent(onClick_);
 }
 
 void TListBox::selectFound(std::optional<int> found) {
-  if (!found)
-    return;
+  if (!found) return;
   setItemIndex(*found);
-  if (onClick_)
-    events_.raiseUserEvent(onClick_);
+  if (onClick_) events_.raiseUserEvent(onClick_);
 }
 
 void TListBox::userTypes(char32_t character, TypeToFind::Clock::time_point at) {

@@ -14,10 +14,8 @@ std::string formatDigits(std::string_view text) {
   std::size_t characters = 0;
   for (const char byte : text) {
     const auto b = static_cast<unsigned char>(byte);
-    if (!utf8::isContinuation(b) && ++characters > kMaxDigits)
-      break;
-    if (b >= '0' && b <= '9')
-      digits += byte;
+    if (!utf8::isContinuation(b) && ++characters > kMaxDigits) break;
+    if (b >= '0' && b <= '9') digits += byte;
   }
   return digits.empty() ? "0" : digits;
 }

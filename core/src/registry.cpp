@@ -13,8 +13,7 @@ bool TRegistry::OpenKeyReadOnly(std::string_view path) {
   for (const std::uint32_t mask :
        {access::kRead, access::kReadControlQueryEnumerate, access::kQueryValue}) {
     key_ = api_.openKey(root_, path, mask);
-    if (key_)
-      return true;
+    if (key_) return true;
   }
   return false;
 }
@@ -26,15 +25,13 @@ bool TRegistry::OpenKey(std::string_view path) {
 }
 
 void TRegistry::CloseKey() {
-  if (!key_)
-    return;
+  if (!key_) return;
   api_.closeKey(*key_);
   key_.reset();
 }
 
 RegKey TRegistry::openKey(std::string_view name) const {
-  if (!key_)
-    throw ERegistryException(messages::failedToGetData(name));
+  if (!key_) throw ERegistryException(messages::failedToGetData(name));
   return *key_;
 }
 
@@ -45,12 +42,10 @@ bool TRegistry::ValueExists(std::string_view name) {
 std::string TRegistry::ReadString(std::string_view name) {
   const RegKey key = openKey(name);
   const RegQuery size = api_.queryValue(key, name, std::nullopt);
-  if (!size.ok || size.size == 0)
-    return {};
+  if (!size.ok || size.size == 0) return {};
   std::vector<std::uint8_t> data(size.size);
   const RegQuery read = api_.queryValue(key, name, std::span<std::uint8_t>(data));
-  if (!read.ok)
-    throw ERegistryException(messages::failedToGetData(name));
+  if (!read.ok) throw ERegistryException(messages::failedToGetData(name));
   if (read.type != RegType::Sz && read.type != RegType::ExpandSz) {
     throw ERegistryException(messages::invalidDataType(name));
   }
@@ -64,10 +59,8 @@ std::int32_t TRegistry::ReadInteger(std::string_view name) {
   // Shorter data leave their missing high bytes zero.
   std::array<std::uint8_t, 4> bytes{};
   const RegQuery read = api_.queryValue(key, name, std::span<std::uint8_t>(bytes));
-  if (!read.ok)
-    throw ERegistryException(messages::failedToGetData(name));
-  if (read.type != RegType::Dword)
-    throw ERegistryException(messages::invalidDataType(name));
+  if (!read.ok) throw ERegistryException(messages::failedToGetData(name));
+  if (read.type != RegType::Dword) throw ERegistryException(messages::invalidDataType(name));
   const std::uint32_t value =
       bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
   return static_cast<std::int32_t>(value);

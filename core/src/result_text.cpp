@@ -67,32 +67,27 @@ void incrementLastPlace(Decimal& d) {
 }
 
 void roundToEvenAt(Decimal& d, std::size_t keep) {
-  if (d.digits.size() <= keep)
-    return;
+  if (d.digits.size() <= keep) return;
   const char next = d.digits[keep];
   const bool restIsZero = std::all_of(d.digits.begin() + static_cast<long>(keep) + 1,
                                       d.digits.end(), [](char c) { return c == '0'; });
   const bool lastIsOdd = (d.digits[keep - 1] - '0') % 2 == 1;
   const bool up = next > '5' || (next == '5' && (!restIsZero || lastIsOdd));
   d.digits.resize(keep);
-  if (up)
-    incrementLastPlace(d);
+  if (up) incrementLastPlace(d);
 }
 
 void roundHalfUpAt(Decimal& d, std::size_t keep) {
-  if (d.digits.size() <= keep)
-    return;
+  if (d.digits.size() <= keep) return;
   const bool up = d.digits[keep] >= '5';
   d.digits.resize(keep);
-  if (up)
-    incrementLastPlace(d);
+  if (up) incrementLastPlace(d);
 }
 
 }  // namespace
 
 std::string resultText(const BinaryValue& value, char32_t decimalSeparator) {
-  if (value.significand == 0)
-    return "0";
+  if (value.significand == 0) return "0";
   Decimal d = exactDecimal(value);
   roundToEvenAt(d, kExactDigits);
   roundHalfUpAt(d, kShownDigits);
@@ -106,15 +101,13 @@ std::string resultText(const BinaryValue& value, char32_t decimalSeparator) {
     if (e >= 1) {
       text += d.digits.substr(0, std::min(n, e));
       text.append(static_cast<std::size_t>(std::max(0, e - n)), '0');
-      if (n > e)
-        text += separator + d.digits.substr(static_cast<std::size_t>(e));
+      if (n > e) text += separator + d.digits.substr(static_cast<std::size_t>(e));
     } else {
       text += "0" + separator + std::string(static_cast<std::size_t>(-e), '0') + d.digits;
     }
   } else {
     text += d.digits.substr(0, 1);
-    if (n > 1)
-      text += separator + d.digits.substr(1);
+    if (n > 1) text += separator + d.digits.substr(1);
     text += "E" + std::to_string(e - 1);
   }
   return text;

@@ -40,8 +40,7 @@ constexpr std::array<StoredValue, 15> kStoredValues{{
 void TForm1::FormCreate() {
   TRegistry registry(platform_.registry);
   registry.setRootKey(RootKey::CurrentUser);
-  if (!registry.OpenKeyReadOnly(kSettingsKey))
-    return;
+  if (!registry.OpenKeyReadOnly(kSettingsKey)) return;
   // Every text before any index: a loaded text runs its field's change chain, an index no click.
   for (const StoredValue& value : kStoredValues) {
     if (value.field && registry.ValueExists(value.name)) {
@@ -59,8 +58,7 @@ void TForm1::FormCreate() {
 void TForm1::FormClose(TCloseAction& /*action*/) {
   TRegistry registry(platform_.registry);
   registry.setRootKey(RootKey::CurrentUser);
-  if (!registry.OpenKey(kSettingsKey))
-    return;
+  if (!registry.OpenKey(kSettingsKey)) return;
   for (const StoredValue& value : kStoredValues) {
     if (value.field) {
       registry.WriteString(value.name, value.field(*this).text());

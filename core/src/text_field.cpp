@@ -10,19 +10,15 @@ TEdit::TEdit(std::string name, std::string initialText, EventDispatch& events,
       onChange_(std::move(onChange)) {}
 
 void TEdit::setText(std::string_view text) {
-  if (text == text_)
-    return;
+  if (text == text_) return;
   text_ = text;
-  if (observer_)
-    observer_(text_);
-  if (onChange_)
-    events_.raiseChange(onChange_);
+  if (observer_) observer_(text_);
+  if (onChange_) events_.raiseChange(onChange_);
 }
 
 void TEdit::userEdit(std::string_view text) {
   text_ = text;
-  if (onChange_)
-    events_.raiseUserEvent(onChange_);
+  if (onChange_) events_.raiseUserEvent(onChange_);
 }
 
 }  // namespace orvelane

@@ -22,7 +22,8 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 std::string_view withoutLineEnding(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.remove_suffix(1);
   return line;
 }
 
@@ -55,7 +56,8 @@ std::optional<std::string> takeQuoted(std::string_view& text) {
 std::optional<std::uint32_t> parseHex(std::string_view digits, std::size_t maxDigits) {
   std::uint32_t value = 0;
   if (digits.empty() || digits.size() > maxDigits) return std::nullopt;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
@@ -110,7 +112,8 @@ std::optional<RegValue> parseValue(std::string_view text) {
   value.type = RegType::Binary;
   if (!text.empty() && text.front() == '(') {
     const auto close = text.find(')');
-    const auto type = close == std::string_view::npos ? std::nullopt : parseHex(text.substr(1, close - 1), 8);
+    const auto type =
+        close == std::string_view::npos ? std::nullopt : parseHex(text.substr(1, close - 1), 8);
     if (!type) return std::nullopt;
     value.type = static_cast<RegType>(*type);
     text.remove_prefix(close + 1);
@@ -143,7 +146,8 @@ bool fitsQuotedForm(const RegValue& value) {
 std::string formatValueLine(const RegValue& value, std::string_view newline) {
   std::string line = (value.name.empty() ? std::string("@") : quoted(value.name)) + "=";
   if (fitsQuotedForm(value)) {
-    return line + quoted(std::string(value.data.begin(), value.data.end() - 1)) + std::string(newline);
+    return line + quoted(std::string(value.data.begin(), value.data.end() - 1)) +
+           std::string(newline);
   }
   constexpr char kDigits[] = "0123456789abcdef";
   if (value.type == RegType::Dword && value.data.size() == 4) {
@@ -159,7 +163,8 @@ std::string formatValueLine(const RegValue& value, std::string_view newline) {
   } else {
     std::array<char, 8> type{};
     const auto end = std::to_chars(type.data(), type.data() + type.size(),
-                                   static_cast<std::uint32_t>(value.type), 16).ptr;
+                                   static_cast<std::uint32_t>(value.type), 16)
+                         .ptr;
     line += "hex(" + std::string(type.data(), end) + "):";
   }
   // Wrapped the way the registry editor wraps long lists.
@@ -177,7 +182,9 @@ std::string formatValueLine(const RegValue& value, std::string_view newline) {
   return out + line + std::string(newline);
 }
 
-RegDocument::RegDocument() { lines_.push_back({std::string(kHeader) + newline_, std::nullopt}); }
+RegDocument::RegDocument() {
+  lines_.push_back({std::string(kHeader) + newline_, std::nullopt});
+}
 
 std::optional<RegDocument> RegDocument::parse(std::string_view text, std::string_view keyPath) {
   std::vector<std::string_view> physical;
@@ -243,7 +250,8 @@ void RegDocument::addKey(std::string_view keyPath) {
 const RegValue* RegDocument::find(std::string_view name) const {
   if (!keyLine_) return nullptr;
   for (std::size_t i = *keyLine_ + 1; i < keyEnd_; ++i) {
-    if (lines_[i].value && equalsIgnoringCase(lines_[i].value->name, name)) return &*lines_[i].value;
+    if (lines_[i].value && equalsIgnoringCase(lines_[i].value->name, name))
+      return &*lines_[i].value;
   }
   return nullptr;
 }

@@ -85,32 +85,32 @@ std::optional<fs::path> defaultHivePath() {
 RegFileHive::RegFileHive(std::optional<fs::path> file) : file_(std::move(file)) {}
 
 RegFileHive::~RegFileHive() {
-  while (!keys_.empty()) closeKey(keys_.begin()->first);
+  while (!keys_.empty())
+    closeKey(keys_.begin()->first);
 }
 
-std::optional<RegDocument> RegFileHive::readDocument(std::string_view keyPath,
-                                                     bool& unreadable) const {
-  unreadable = false;
-  std::ifstream in(*file_, std::ios::binary);
-  if (!in) {
-    // A missing file is an empty hive; one that cannot be read is left alone.
-    unreadable = fs::exists(*file_);
-    return unreadable ? std::nullopt : std::optional<RegDocument>(RegDocument());
+RegFileHive::HiveFile RegFileHive::read(std::string_view keyPath) const {
+  using State = HiveFile::State;
+  std::error_code error;
+  if (!fs::exists(*file_, error)) {
+    return {error ? State::CannotRead : State::Missing, RegDocument()};
   }
+  std::ifstream in(*file_, std::ios::binary);
+  if (!in) return {State::CannotRead, RegDocument()};
   std::ostringstream content;
   content << in.rdbuf();
-  auto document = RegDocument::parse(content.str(), fullKeyPath(keyPath));
-  unreadable = !document;
-  return document;
+  if (auto document = RegDocument::parse(content.str(), fullKeyPath(keyPath))) {
+    return {State::Registry, std::move(*document)};
+  }
+  return {State::NotARegistryFile, RegDocument()};
 }
 
 std::optional<RegKey> RegFileHive::openKey(RootKey root, std::string_view path, std::uint32_t) {
   if (!file_ || root != RootKey::CurrentUser) return std::nullopt;
-  bool unreadable = false;
-  auto document = readDocument(path, unreadable);
-  if (!document || !document->hasKey()) return std::nullopt;
+  HiveFile hive = read(path);
+  if (hive.state != HiveFile::State::Registry || !hive.document.hasKey()) return std::nullopt;
   const RegKey key = nextKey_++;
-  keys_[key] = OpenKey{std::move(*document), false, false, -1};
+  keys_[key] = OpenKey{std::move(hive.document), false, false, -1};
   return key;
 }
 
@@ -118,19 +118,15 @@ std::optional<RegKey> RegFileHive::createKey(RootKey root, std::string_view path
   if (!file_ || root != RootKey::CurrentUser || !makeFolders(file_->parent_path())) {
     return std::nullopt;
   }
-  OpenKey open;
-  open.writable = true;
-  open.folderLock = lockFolder(file_->parent_path());
-  bool unreadable = false;
-  auto document = readDocument(path, unreadable);
-  if (document) {
-    open.document = std::move(*document);
-  } else if (unreadable && fs::exists(*file_) && ::access(file_->c_str(), R_OK) == 0) {
-    open.setAsideBeforeWrite = true;  // not a registry file: keep it, start a new one
-  } else {
-    if (open.folderLock >= 0) ::close(open.folderLock);
+  const int folderLock = lockFolder(file_->parent_path());
+  HiveFile hive = read(path);
+  if (hive.state == HiveFile::State::CannotRead) {
+    // What it holds is unknown, so nothing may replace it.
+    if (folderLock >= 0) ::close(folderLock);
     return std::nullopt;
   }
+  OpenKey open{std::move(hive.document), true, hive.state == HiveFile::State::NotARegistryFile,
+               folderLock};
   open.document.addKey(fullKeyPath(path));
   const RegKey key = nextKey_++;
   keys_[key] = std::move(open);

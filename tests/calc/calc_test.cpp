@@ -59,8 +59,9 @@ TEST(OrvelaneCalc, Invocations) {
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), row.out);
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), row.err);
     EXPECT_EQ(outcome.status, row.status);
-    if (row.status == 2)
+    if (row.status == 2) {
       EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+    }
   }
 }
 

@@ -138,8 +138,7 @@ std::pair<std::string, BinaryValue> outcome(const BitrateInputs& in) {
 
 // Where long double is the x87 format, the portable core must give its bits exactly.
 TEST(Calculation, SameBitsAsX87LongDouble) {
-  if (std::numeric_limits<long double>::digits != 64)
-    GTEST_SKIP() << "long double is not x87";
+  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not x87";
   std::mt19937_64 random(20261213);
   auto digits = [&](int maxDigits) {
     const int count = static_cast<int>(random() % static_cast<unsigned>(maxDigits)) + 1;

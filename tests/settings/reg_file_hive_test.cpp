@@ -39,11 +39,9 @@ constexpr uid_t kNobody = 65534;
 
 // Root passes every permission check; the folder then goes to the user the check runs as.
 void handOverForChecks(const fs::path& tree) {
-  if (geteuid() != 0)
-    return;
+  if (geteuid() != 0) return;
   for (const auto& entry : fs::recursive_directory_iterator(tree)) {
-    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0)
-      ADD_FAILURE() << entry.path();
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << entry.path();
   }
 }
 
@@ -84,15 +82,19 @@ class RegFileHiveTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
+  static void startAndChooseDisc(FileForm& app, int disc) {
+    app.form.create();
+    app.form.windowShown();
+    app.form.mediaTypeSelect.userSelect(disc);
+  }
+
   fs::path root, folder, file;
 };
 
 TEST_F(RegFileHiveTest, FirstSaveCreatesAPrivateFileTheNextStartLoads) {
   {
     FileForm first(file);
-    first.form.create();
-    first.form.windowShown();
-    first.form.mediaTypeSelect.userSelect(0);
+    startAndChooseDisc(first, 0);
     ASSERT_TRUE(first.form.close());
     EXPECT_TRUE(first.errors.messages.empty());
   }
@@ -146,9 +148,7 @@ TEST_F(RegFileHiveTest, AnUnreadableFileIsSetAsideNotLost) {
 
 TEST_F(RegFileHiveTest, AReadOnlyFolderNamesTheFirstValueAndKeepsTheOldFile) {
   FileForm app(file);
-  app.form.create();
-  app.form.windowShown();
-  app.form.mediaTypeSelect.userSelect(2);
+  startAndChooseDisc(app, 2);
   ASSERT_TRUE(app.form.close());
   const std::string saved = readFile(file);
   handOverForChecks(root);
@@ -169,9 +169,7 @@ TEST_F(RegFileHiveTest, AReadOnlyFolderNamesTheFirstValueAndKeepsTheOldFile) {
 
 TEST_F(RegFileHiveTest, AFullDiscMidwayKeepsEveryValueBeforeIt) {
   FileForm app(file);
-  app.form.create();
-  app.form.windowShown();
-  app.form.mediaTypeSelect.userSelect(4);
+  startAndChooseDisc(app, 4);
   // Files may grow only so far: the first values fit, a later whole file does not.
   const std::size_t limit = 300;
   handOverForChecks(root);
@@ -205,8 +203,7 @@ TEST(DefaultHivePath, FollowsXdgConfigHome) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(defaultHivePath(), fs::path("/home/ada/.config/Kandrimo/Orvelane.reg"));
   setenv("HOME", home.c_str(), 1);
-  if (savedXdg)
-    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace orvelane::testing {
 class RecordingClipboard : public Clipboard {
  public:
   void setText(const std::string& text) override {
-    if (unavailable)
-      throw Exception(std::string(messages::kCannotOpenClipboard));
+    if (unavailable) throw Exception(std::string(messages::kCannotOpenClipboard));
     texts.push_back(text);
   }
   std::vector<std::string> texts;

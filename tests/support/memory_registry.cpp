@@ -18,8 +18,7 @@ std::optional<RegKey> MemoryRegistry::openKey(RootKey, std::string_view, std::ui
 }
 
 std::optional<RegKey> MemoryRegistry::createKey(RootKey, std::string_view) {
-  if (creationDenied)
-    return std::nullopt;
+  if (creationDenied) return std::nullopt;
   keyExists = true;
   ++openKeys;
   return kTheKey;
@@ -28,13 +27,11 @@ std::optional<RegKey> MemoryRegistry::createKey(RootKey, std::string_view) {
 RegQuery MemoryRegistry::queryValue(RegKey, std::string_view name,
                                     std::optional<std::span<std::uint8_t>> buffer) {
   const auto found = values.find(std::string(name));
-  if (found == values.end())
-    return {};
+  if (found == values.end()) return {};
   const Value& value = found->second;
   const auto size = static_cast<std::uint32_t>(value.data.size());
   if (buffer) {
-    if (buffer->size() < value.data.size())
-      return {false, value.type, size};
+    if (buffer->size() < value.data.size()) return {false, value.type, size};
     std::copy(value.data.begin(), value.data.end(), buffer->begin());
   }
   return {true, value.type, size};
@@ -42,8 +39,7 @@ RegQuery MemoryRegistry::queryValue(RegKey, std::string_view name,
 
 bool MemoryRegistry::setValue(RegKey, std::string_view name, RegType type,
                               std::span<const std::uint8_t> data) {
-  if (failingWrite && *failingWrite == writtenNames.size())
-    return false;
+  if (failingWrite && *failingWrite == writtenNames.size()) return false;
   values[std::string(name)] = {type, {data.begin(), data.end()}};
   writtenNames.emplace_back(name);
   return true;
@@ -70,16 +66,14 @@ void MemoryRegistry::putDword(const std::string& name, std::int32_t value) {
 
 std::optional<std::string> MemoryRegistry::text(const std::string& name) const {
   const auto found = values.find(name);
-  if (found == values.end() || found->second.type != RegType::Sz)
-    return std::nullopt;
+  if (found == values.end() || found->second.type != RegType::Sz) return std::nullopt;
   const auto& data = found->second.data;
   return std::string(data.begin(), std::find(data.begin(), data.end(), 0));
 }
 
 std::optional<std::int32_t> MemoryRegistry::dword(const std::string& name) const {
   const auto found = values.find(name);
-  if (found == values.end() || found->second.type != RegType::Dword)
-    return std::nullopt;
+  if (found == values.end() || found->second.type != RegType::Dword) return std::nullopt;
   const auto& d = found->second.data;
   return static_cast<std::int32_t>(d[0] | d[1] << 8 | d[2] << 16 |
                                    static_cast<std::uint32_t>(d[3]) << 24);

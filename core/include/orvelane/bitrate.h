@@ -56,8 +56,7 @@ Int128 roundHalfEven(const Float& value) {
   const auto magnitude = static_cast<std::uint64_t>(negative ? Float(-whole) : whole);
   Int128 rounded = negative ? Int128(-Int128(magnitude)) : Int128(magnitude);
   const Float half = Float(1) / 2;
-  if (fraction > half || (fraction == half && magnitude % 2 == 1))
-    rounded += 1;
+  if (fraction > half || (fraction == half && magnitude % 2 == 1)) rounded += 1;
   return rounded;
 }
 
@@ -69,8 +68,7 @@ BitrateBreakdown<Float> computeBitrate(const BitrateInputs& in) {
   out.runningTime = in.runningSeconds + in.runningMinutes * 60 + in.runningHours * 3600;
   out.creditsStart = in.creditsSeconds + in.creditsMinutes * 60 + in.creditsHours * 3600;
   out.creditsLength = out.runningTime - out.creditsStart;
-  if (out.runningTime <= 0)
-    return out;
+  if (out.runningTime <= 0) return out;
 
   out.mainDuration = out.runningTime;
   if (out.creditsLength > 0 && in.creditsKbps > 0) {

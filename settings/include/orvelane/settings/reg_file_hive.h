@@ -30,9 +30,6 @@ class RegFileHive : public RegistryApi {
                 std::span<const std::uint8_t> data) override;
   void closeKey(RegKey key) override;
 
-  // Where an unreadable file goes before a save replaces it: Orvelane.reg.unreadable, then .2, ...
-  std::filesystem::path setAsidePath() const;
-
  private:
   struct OpenKey {
     RegDocument document;
@@ -41,7 +38,14 @@ class RegFileHive : public RegistryApi {
     int folderLock = -1;
   };
 
-  std::optional<RegDocument> readDocument(std::string_view keyPath, bool& unreadable) const;
+  struct HiveFile {
+    enum class State { Missing, Registry, NotARegistryFile, CannotRead } state;
+    RegDocument document;  // empty unless the file reads as a registry file
+  };
+
+  HiveFile read(std::string_view keyPath) const;
+  // Where an unreadable file goes before a save replaces it: Orvelane.reg.unreadable, then .2, ...
+  std::filesystem::path setAsidePath() const;
   bool write(OpenKey& key);
 
   std::optional<std::filesystem::path> file_;
