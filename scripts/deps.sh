@@ -2,7 +2,12 @@
 # Installs the Debian packages the build and its tests need, when any is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libboost-dev googletest libgtest-dev libbenchmark-dev)
+packages=(
+  cmake ninja-build g++ libboost-dev googletest libgtest-dev libbenchmark-dev
+  # the Qt window, its fonts and its tests in a real X session
+  qt6-base-dev libgl-dev fonts-liberation xvfb openbox xdotool xclip x11-utils
+  appstream desktop-file-utils
+)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,41 @@
+#include <QApplication>
+#include <QIcon>
+
+#include "form_fonts.h"
+#include "main_window.h"
+#include "orvelane/form1.h"
+#include "orvelane/settings/reg_file_hive.h"
+#include "orvelane/ui/form_description.h"
+#include "qt_platform.h"
+#include "qt_text.h"
+#include "session_end.h"
+
+int main(int argc, char** argv) {
+  using namespace orvelane;
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(qt::toQString(ui::windowDescription().caption));
+  QApplication::setOrganizationName("Kandrimo");
+  QGuiApplication::setDesktopFileName("orvelane");
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/orvelane-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
+  qt::installFontSubstitutes();
+
+  settings::RegFileHive registry(settings::defaultHivePath());
+  qt::QtClipboard clipboard;
+  qt::QtDecimalSeparator decimalSeparator;
+  qt::QtShell shell;
+  qt::QtErrorDisplay errorDisplay;
+  TForm1 form(Platform{clipboard, decimalSeparator, shell, errorDisplay, registry});
+
+  qt::MainWindow window(form, decimalSeparator);
+  form.create();
+  window.showCentred();
+  form.windowShown();
+  qt::closeAtSessionEnd(window);
+
+  QApplication::exec();
+  return 0;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Start-up to the window shown, and peak memory, of orvelane against a bare Qt program showing one
+# empty widget, side by side under the same Xvfb + openbox. Runs are interleaved; medians reported.
+# Usage: bench/window_startup.sh [RUNS]   (after: cmake --build --preset release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-30}
+orvelane=build/release/app/orvelane
+bare=build/release/bench/bare_qt_window
+[ -x "$orvelane" ] && [ -x "$bare" ] || { echo "build the release preset first" >&2; exit 1; }
+
+work=$(mktemp -d)
+source tests/e2e/x11_session.sh
+trap 'stop_x_session; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+start_x_session
+
+# Prints "milliseconds-to-shown peak-kB" for one run of a program whose window has this title.
+measure() {
+  local program=$1 title=$2 start end pid peak
+  start=$(date +%s%N)
+  "$program" >/dev/null 2>&1 &
+  pid=$!
+  # xdotool's own --sync polls only twice a second
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do sleep 0.005; done
+  end=$(date +%s%N)
+  sleep 0.3  # let it settle after the first paint
+  peak=$(awk '/VmHWM/{print $2}' "/proc/$pid/status")
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null || true
+  echo "$(((end - start) / 1000000)) $peak"
+}
+
+median() { sort -n | awk '{v[NR]=$1} END{print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
+
+: >"$work/orvelane" && : >"$work/bare"
+measure "$bare" Bare >/dev/null  # warm the caches once
+for _ in $(seq "$runs"); do
+  measure "$orvelane" Orvelane >>"$work/orvelane"
+  measure "$bare" Bare >>"$work/bare"
+done
+
+for name in orvelane bare; do
+  printf '%-9s start-up %6s ms   peak memory %8s kB\n' "$name" \
+    "$(cut -d' ' -f1 "$work/$name" | median)" "$(cut -d' ' -f2 "$work/$name" | median)"
+done
+awk -v o="$(cut -d' ' -f1 "$work/orvelane" | median)" -v b="$(cut -d' ' -f1 "$work/bare" | median)" \
+    -v om="$(cut -d' ' -f2 "$work/orvelane" | median)" -v bm="$(cut -d' ' -f2 "$work/bare" | median)" \
+    'BEGIN{printf "ratio     start-up %.2fx (goal < 1.5x)   peak memory %.2fx (goal < 1.3x)\n", o/b, om/bm}'

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real orvelane in a real X session: a disc chosen by typing, the result on the clipboard, the
+# values saved at close and at a termination signal, and loaded again at the next start.
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+source "$(dirname "$0")/x11_session.sh"
+trap 'stop_x_session; rm -rf "$work"' EXIT
+
+export XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+settings="$XDG_CONFIG_HOME/Kandrimo/Orvelane.reg"
+start_x_session
+
+echo "1. first start with no settings, type 'd' into the disc list"
+"$program" >"$work/run1.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+read -r width height < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+[ "$((width + fl + fr))x$((height + ft + fb))" = "640x291" ] ||
+  fail "outer size $((width + fl + fr))x$((height + ft + fb)), expected 640x291"
+[ "$((left - fl)),$((top - ft))" = "320,254" ] ||
+  fail "outer corner at $((left - fl)),$((top - ft)), expected 320,254 on 1280x800"
+xdotool key --clearmodifiers d
+
+echo "2. the result is on the clipboard"
+expect_clipboard "4082.44240477283" || fail "no result after typing 'd'"
+
+echo "3. Alt+F4 closes the window and saves all fifteen values"
+xdotool key --clearmodifiers alt+F4
+expect_exit "$pid" 0 || fail "the program did not end cleanly after Alt+F4"
+[ -f "$settings" ] || fail "no settings file at $settings"
+values=$(sed -n '/^\[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane\]/,/^\[/p' "$settings" | grep -c '^"' || true)
+[ "$values" -eq 15 ] || fail "the settings key holds $values values, expected 15"
+
+echo "4. the next start puts the same result on the clipboard before any input"
+"$program" >"$work/run2.log" 2>&1 &
+pid=$!
+wait_for_window Orvelane >/dev/null
+expect_clipboard "4082.44240477283" || fail "the loaded values gave no result"
+
+echo "5. a termination signal saves the values like a close"
+xdotool key --clearmodifiers b
+expect_clipboard "21842.8829738412" || fail "no result after typing 'b'"
+kill -TERM "$pid"
+expect_exit "$pid" 0 || fail "the program did not end cleanly after SIGTERM"
+grep -q '"23800"' "$settings" || fail "the disc chosen before SIGTERM was not saved"
+
+echo "PASS"

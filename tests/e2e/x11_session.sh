@@ -1,0 +1,80 @@
+# Helpers for end-to-end tests of a window under Xvfb with openbox. Source it; needs $work.
+
+start_x_session() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  openbox_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start" >&2
+  return 1
+}
+
+stop_x_session() {
+  kill "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+# Waits for a visible top-level window with exactly this title and prints its id.
+wait_for_window() {
+  local title=$1 id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no window titled $title" >&2
+  return 1
+}
+
+# Waits until the CLIPBOARD selection holds exactly the expected text.
+expect_clipboard() {
+  local expected=$1 seen=""
+  for _ in $(seq 100); do
+    seen=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ "$seen" = "$expected" ] && return 0
+    sleep 0.1
+  done
+  echo "clipboard holds '$seen', expected '$expected'" >&2
+  return 1
+}
+
+# Waits for a process to end and checks its exit code.
+expect_exit() {
+  local pid=$1 expected=$2 status=0
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "process $pid is still running" >&2
+    return 1
+  fi
+  wait "$pid" || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "process ended with $status, expected $expected" >&2
+    return 1
+  fi
+}
+
+# Fails the test, showing what the programs under test printed.
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/run*.log; do
+    [ -s "$log" ] && { echo "--- $log" >&2; head -c 4000 "$log" >&2; }
+  done
+  exit 1
+}

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "form_fonts.h"
+
+// Widget tests run on Qt's offscreen platform unless a display is chosen explicitly.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  orvelane::qt::installFontSubstitutes();
+  return RUN_ALL_TESTS();
+}

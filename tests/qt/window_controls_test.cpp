@@ -1,0 +1,109 @@
+#include "orvelane/presets.h"
+#include "window_fixture.h"
+
+namespace orvelane::qt::testing {
+namespace {
+
+using ControlsTest = WindowTest;
+
+std::string shown(QLineEdit* field) {
+  return field->text().toStdString();
+}
+
+TEST_F(ControlsTest, TypeToFindInTheDiscListChoosesTheDiscAndCalculates) {
+  ASSERT_EQ(focused(), "mediaTypeSelect");
+  QTest::keyClick(list("mediaTypeSelect"), Qt::Key_D);
+
+  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), 0);
+  EXPECT_EQ(shown(edit("diskSize")), "4450");
+  EXPECT_EQ(shown(edit("diskSizeBytes")), "4666163200");
+  EXPECT_EQ(shown(edit("vbrEdit")), "4082.44240477283");
+  ASSERT_FALSE(fakes.clipboard.texts.empty());
+  EXPECT_EQ(fakes.clipboard.texts.back(), "4082.44240477283");
+
+  // "DVD-R D" goes on to the double-layer disc; Qt's own search would have stayed put.
+  for (const Qt::Key key :
+       {Qt::Key_V, Qt::Key_D, Qt::Key_Minus, Qt::Key_R, Qt::Key_Space, Qt::Key_D})
+    QTest::keyClick(list("mediaTypeSelect"), key, Qt::NoModifier, 10);
+  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), 1);
+  EXPECT_EQ(shown(edit("diskSize")), "8060");
+}
+
+TEST_F(ControlsTest, ArrowsHomeEndAndPagesAreSelectionsByTheUser) {
+  QListWidget* audio = list("audioBitrateSelect");
+  audio->setFocus();
+  const struct {
+    Qt::Key key;
+    int row;
+  } steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1},      {Qt::Key_End, audio->count() - 1},
+               {Qt::Key_Home, 0}, {Qt::Key_PageDown, -2}, {Qt::Key_Up, -3}};
+  int previousRow = audio->currentRow();
+  for (const auto& step : steps) {
+    QTest::keyClick(audio, step.key);
+    const int row = audio->currentRow();
+    if (step.row >= 0) {
+      EXPECT_EQ(row, step.row);
+    } else if (step.row == -2) {
+      EXPECT_GT(row, previousRow);
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(fakes.form.audioBitrateSelect.itemIndex(), row);
+    EXPECT_EQ(shown(edit("audioBitrate")), std::string(kAudioBitrates[row]));
+    previousRow = row;
+  }
+}
+
+TEST_F(ControlsTest, MouseSelectionRunsTheClickHandlerEvenOnTheSelectedItem) {
+  QListWidget* credits = list("titlesBitrateSelect");
+  const QPoint second = credits->visualItemRect(credits->item(1)).center();
+  QTest::mouseClick(credits->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(shown(edit("titlesBitrate")), std::string(kCreditsBitrates[1]));
+
+  edit("titlesBitrate")->setFocus();
+  edit("titlesBitrate")->selectAll();
+  QTest::keyClicks(edit("titlesBitrate"), "555");
+  EXPECT_EQ(fakes.form.titlesBitrate.text(), "555");
+  QTest::mouseClick(credits->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(shown(edit("titlesBitrate")), std::string(kCreditsBitrates[1]));
+}
+
+TEST_F(ControlsTest, ASelectionByTheProgramShowsWithoutAClick) {
+  const std::size_t copies = fakes.clipboard.texts.size();
+  fakes.form.mediaTypeSelect.setItemIndex(3);
+  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), 3);
+  EXPECT_EQ(fakes.form.diskSize.text(), "");
+  EXPECT_EQ(fakes.clipboard.texts.size(), copies);
+
+  fakes.form.mediaTypeSelect.setItemIndex(-1);
+  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), -1);
+  EXPECT_TRUE(list("mediaTypeSelect")->selectedItems().isEmpty());
+}
+
+TEST_F(ControlsTest, EditsRunTheChangeHandlerAndNormalisedTextsShowAtOnce) {
+  QLineEdit* minutes = edit("mMinute");
+  minutes->setFocus();
+  minutes->selectAll();
+  QTest::keyClicks(minutes, "9");
+  EXPECT_EQ(fakes.form.mMinute.text(), "9");
+  QTest::keyClicks(minutes, "9");
+  EXPECT_EQ(shown(minutes), "59");  // 99 is clamped as it is typed
+
+  QTest::keyClicks(minutes, "x");
+  EXPECT_EQ(shown(minutes), "59");
+  QTest::keyClick(minutes, Qt::Key_Backspace);
+  QTest::keyClick(minutes, Qt::Key_Backspace);
+  EXPECT_EQ(shown(minutes), "0");  // an empty field reads as zero
+}
+
+TEST_F(ControlsTest, TheCreditLineOpensTheContactPage) {
+  QWidget* credit = control("Label8");
+  EXPECT_EQ(credit->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(credit->palette().color(QPalette::WindowText),
+            QApplication::palette().color(QPalette::Highlight));
+  QTest::mouseClick(credit, Qt::LeftButton);
+  ASSERT_EQ(fakes.shell.urls.size(), 1u);
+  EXPECT_EQ(fakes.shell.urls[0], kContactPage);
+}
+
+}  // namespace
+}  // namespace orvelane::qt::testing

@@ -1,0 +1,117 @@
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "orvelane/ui/form_description.h"
+#include "orvelane/ui/window_placement.h"
+#include "window_fixture.h"
+
+namespace orvelane::qt::testing {
+namespace {
+
+using LayoutTest = WindowTest;
+
+QRect designed(const ui::Bounds& bounds) {
+  const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+  return {ui::scaledToDpi(bounds.left, dpi), ui::scaledToDpi(bounds.top, dpi),
+          ui::scaledToDpi(bounds.width, dpi), ui::scaledToDpi(bounds.height, dpi)};
+}
+
+TEST_F(LayoutTest, EveryControlStandsWhereTheDescriptionPutsIt) {
+  for (const ui::ControlDescription& description : ui::controlDescriptions()) {
+    SCOPED_TRACE(std::string(description.name));
+    const QWidget* widget = control(description.name);
+    ASSERT_NE(widget, nullptr);
+    const QRect expected = designed(description.bounds);
+    if (description.kind == ui::ControlKind::Label) {
+      // Labels size themselves to their text; they never shrink below the design.
+      EXPECT_EQ(widget->pos(), expected.topLeft());
+      EXPECT_GE(widget->width(), expected.width());
+      EXPECT_EQ(static_cast<const QLabel*>(widget)->text().toStdString(), description.caption);
+    } else {
+      EXPECT_EQ(widget->geometry(), expected);
+    }
+    if (description.kind == ui::ControlKind::LabeledEdit) {
+      const auto* caption =
+          qobject_cast<const QLabel*>(control(std::string(description.name) + ".EditLabel"));
+      ASSERT_NE(caption, nullptr);
+      EXPECT_EQ(caption->pos(), designed(ui::attachedLabelBounds(description)).topLeft());
+      EXPECT_EQ(caption->text().toStdString(), description.caption);
+    }
+  }
+}
+
+TEST_F(LayoutTest, FieldsUseBoldFieldFontAndHeadingsTheBoldHeadingFont) {
+  EXPECT_TRUE(control("mHour")->font().bold());
+  EXPECT_TRUE(control("Label1")->font().bold());
+  EXPECT_FALSE(control("mediaTypeSelect")->font().bold());
+  EXPECT_GT(control("Label1")->font().pixelSize(), control("mHour")->font().pixelSize());
+  EXPECT_TRUE(edit("vbrEdit")->isReadOnly());
+  EXPECT_TRUE(edit("diskSizeBytes")->isReadOnly());
+  EXPECT_FALSE(edit("diskSize")->isReadOnly());
+}
+
+TEST_F(LayoutTest, ListsShowFiveWholeRowsAndPartOfASixthWithAScrollBar) {
+  for (const char* name : {"mediaTypeSelect", "audioBitrateSelect", "titlesBitrateSelect"}) {
+    SCOPED_TRACE(name);
+    QListWidget* presets = list(name);
+    const int row = presets->visualItemRect(presets->item(0)).height();
+    EXPECT_EQ(row, 13);
+    EXPECT_GT(presets->viewport()->height(), 5 * row);
+    EXPECT_LT(presets->viewport()->height(), 6 * row);
+    EXPECT_TRUE(presets->verticalScrollBar()->isVisible());
+    EXPECT_EQ(presets->selectionMode(), QAbstractItemView::SingleSelection);
+  }
+}
+
+TEST_F(LayoutTest, WindowIsSizeableWithoutMaximiseAndScrollsWhenTooSmall) {
+  EXPECT_EQ(window->windowTitle(), "Orvelane");
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(window->frameGeometry().size(), QSize(640, 291));
+  EXPECT_FALSE(window->horizontalScrollBar()->isVisible());
+
+  window->resize(400, 150);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(window->verticalScrollBar()->isVisible());
+
+  window->resize(900, 500);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(control("diskSize")->geometry(), designed(ui::findControl("diskSize")->bounds));
+}
+
+TEST_F(LayoutTest, FirstShowIsCentredOnThePrimaryScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const ui::Point origin = ui::centredOrigin(screen.width(), screen.height(), 640, 291);
+  EXPECT_EQ(window->frameGeometry().topLeft(), screen.topLeft() + QPoint(origin.x, origin.y));
+}
+
+TEST_F(LayoutTest, FocusStartsInTheDiscListAndTabWrapsBothWays) {
+  EXPECT_EQ(focused(), "mediaTypeSelect");
+  const auto order = ui::tabOrder();
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), order[step % order.size()]->name) << "after " << step << " Tab";
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "diskSizeBytes");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "vbrEdit");
+}
+
+TEST_F(LayoutTest, TabbingIntoAFieldSelectsItsTextAndClickingDoesNot) {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(focused(), "mHour");
+  EXPECT_EQ(edit("mHour")->selectedText(), "2");
+  QTest::keyClicks(edit("mHour"), "1");
+  EXPECT_EQ(fakes.form.mHour.text(), "1");
+
+  QTest::mouseClick(edit("mMinute"), Qt::LeftButton);
+  ASSERT_EQ(focused(), "mMinute");
+  EXPECT_FALSE(edit("mMinute")->hasSelectedText());
+}
+
+}  // namespace
+}  // namespace orvelane::qt::testing

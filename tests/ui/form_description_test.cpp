@@ -1,0 +1,97 @@
+#include "orvelane/ui/form_description.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "orvelane/ui/window_placement.h"
+
+namespace orvelane::ui {
+namespace {
+
+TEST(FormDescription, CaptionsAndKindsAgreeWithTheForm) {
+  testing::FormFixture fixture;
+  TForm1& form = fixture.form;
+  for (const ControlDescription& control : controlDescriptions()) {
+    SCOPED_TRACE(std::string(control.name));
+    switch (control.kind) {
+      case ControlKind::Label:
+        ASSERT_NE(form.findLabel(control.name), nullptr);
+        EXPECT_EQ(form.findLabel(control.name)->caption, control.caption);
+        break;
+      case ControlKind::ListBox:
+        EXPECT_NE(form.findList(control.name), nullptr);
+        break;
+      case ControlKind::LabeledEdit: {
+        const auto* field = static_cast<const TLabeledEdit*>(form.findEdit(control.name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->caption(), control.caption);
+        EXPECT_EQ(field->readOnly(), control.readOnly);
+        break;
+      }
+      case ControlKind::Edit:
+        ASSERT_NE(form.findEdit(control.name), nullptr);
+        EXPECT_EQ(form.findEdit(control.name)->readOnly(), control.readOnly);
+        break;
+    }
+  }
+}
+
+TEST(FormDescription, TabOrderRunsFromTheDiscListToTheByteCount) {
+  const auto order = tabOrder();
+  ASSERT_EQ(order.size(), 15u);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i]->tabOrder, static_cast<int>(i));
+  EXPECT_EQ(order.front()->name, "mediaTypeSelect");
+  EXPECT_EQ(order.back()->name, "diskSizeBytes");
+}
+
+TEST(FormDescription, AttachedLabelsStandSixteenPixelsAboveTheirFields) {
+  const struct {
+    std::string_view field;
+    Bounds label;
+  } rows[] = {
+      {"mHour", {16, 32, 33, 13}},          {"mMinute", {56, 32, 46, 13}},
+      {"mSecond", {104, 32, 52, 13}},       {"audioBitrate", {200, 112, 29, 13}},
+      {"diskSize", {472, 112, 125, 13}},    {"tSecond", {104, 112, 52, 13}},
+      {"overheadEdit", {16, 160, 216, 13}}, {"diskSizeBytes", {472, 152, 96, 13}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.field));
+    const Bounds label = attachedLabelBounds(*findControl(row.field));
+    EXPECT_EQ(label.left, row.label.left);
+    EXPECT_EQ(label.top, row.label.top);
+    EXPECT_EQ(label.width, row.label.width);
+    EXPECT_EQ(label.height, row.label.height);
+  }
+}
+
+TEST(FormDescription, ControlsReachToTheResultFieldAndTheDiscColumn) {
+  EXPECT_EQ(controlsExtent().width, 609);
+  EXPECT_EQ(controlsExtent().height, 237);
+}
+
+TEST(WindowPlacement, CentresOnTheScreenAndNeverGoesOffItsTopLeft) {
+  const struct {
+    int screenWidth, screenHeight, left, top;
+  } rows[] = {
+      {1920, 1080, 640, 394}, {1024, 768, 192, 238}, {639, 480, 0, 94},
+      {641, 292, 0, 0},       {600, 200, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.screenWidth) + "x" + std::to_string(row.screenHeight));
+    const Point origin = centredOrigin(row.screenWidth, row.screenHeight, 640, 291);
+    EXPECT_EQ(origin.x, row.left);
+    EXPECT_EQ(origin.y, row.top);
+  }
+}
+
+TEST(WindowPlacement, ScalesDesignPixelsToTheScreen) {
+  EXPECT_EQ(scaledToDpi(640, 96), 640);
+  EXPECT_EQ(scaledToDpi(291, 120), 364);  // 363.75
+  EXPECT_EQ(scaledToDpi(21, 144), 32);    // 31.5 rounds away from zero
+  EXPECT_EQ(scaledToDpi(-11, 144), -17);  // -16.5
+  EXPECT_EQ(scaledToDpi(13, 192), 26);
+}
+
+}  // namespace
+}  // namespace orvelane::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace orvelane::ui {
+
+// The window once, for every front end: what a form file would hold. Coordinates are client-area
+// pixels at 96 dpi.
+
+enum class ControlKind { Label, ListBox, LabeledEdit, Edit };
+
+enum class FontRole { Window, Heading, Field };
+
+struct FontDescription {
+  std::string_view face;
+  int height;  // negative: the character height in pixels, internal leading excluded
+  bool bold;
+};
+
+// Where a face is missing, the metric-compatible faces to use instead, best first.
+std::span<const std::string_view> fontSubstitutes(std::string_view face);
+
+struct Bounds {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+struct ControlDescription {
+  std::string_view name;
+  ControlKind kind;
+  Bounds bounds;
+  FontRole font;
+  // A label's text, or the text of the label attached above a labeled edit.
+  std::string_view caption;
+  // The attached label's width at the design font; 0 for controls without one.
+  int captionWidth;
+  int tabOrder;  // -1 for controls that never take the focus
+  bool readOnly;
+  bool highlighted;  // drawn in the selection colour, hand cursor, clickable
+};
+
+struct WindowDescription {
+  std::string_view caption;
+  int outerWidth;
+  int outerHeight;
+  int pixelsPerInch;
+  FontRole font;
+  int listRowHeight;
+  int attachedLabelHeight;
+  int attachedLabelSpacing;
+};
+
+const WindowDescription& windowDescription();
+const FontDescription& fontDescription(FontRole role);
+
+// Every control in creation order: the labels, then the focusable controls in tab order.
+std::span<const ControlDescription> controlDescriptions();
+const ControlDescription* findControl(std::string_view name);
+// The focusable controls, in tab order.
+std::vector<const ControlDescription*> tabOrder();
+
+// Where a labeled edit's caption stands: left-aligned with the field, its bottom a spacing above
+// it.
+Bounds attachedLabelBounds(const ControlDescription& field);
+
+// The right and bottom edges of the focusable controls: below this client size the window scrolls.
+struct Extent {
+  int width;
+  int height;
+};
+Extent controlsExtent();
+
+}  // namespace orvelane::ui

@@ -1,0 +1,155 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+#include "credit_label.h"
+#include "field_edit.h"
+#include "form_fonts.h"
+#include "preset_list.h"
+#include "qt_text.h"
+
+namespace orvelane::qt {
+
+namespace {
+
+int screenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch()))
+                : ui::windowDescription().pixelsPerInch;
+}
+
+// Gives a self-sizing label at least the room its text needs in the font it got.
+void placeLabel(QLabel& label, const QRect& designed) {
+  label.setGeometry(designed);
+  const QSize needed = label.sizeHint();
+  if (needed.width() > designed.width()) label.resize(needed.width(), designed.height());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(TForm1& form, QtDecimalSeparator& separator)
+    : form_(form), separator_(separator), dpi_(screenDpi()) {
+  const ui::WindowDescription& window = ui::windowDescription();
+  setWindowTitle(toQString(window.caption));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(formFont(window.font, dpi_));
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::NoFocus);
+  setWidgetResizable(true);
+
+  auto* canvas = new QWidget;
+  canvas->setObjectName("Form1");
+  const ui::Extent extent = ui::controlsExtent();
+  canvas->setMinimumSize(ui::scaledToDpi(extent.width, dpi_), ui::scaledToDpi(extent.height, dpi_));
+  buildControls(*canvas);
+  setWidget(canvas);
+}
+
+QRect MainWindow::scaled(const ui::Bounds& bounds) const {
+  return {ui::scaledToDpi(bounds.left, dpi_), ui::scaledToDpi(bounds.top, dpi_),
+          ui::scaledToDpi(bounds.width, dpi_), ui::scaledToDpi(bounds.height, dpi_)};
+}
+
+void MainWindow::buildControls(QWidget& canvas) {
+  QWidget* previousInTabOrder = nullptr;
+  for (const ui::ControlDescription& description : ui::controlDescriptions()) {
+    QWidget* widget = nullptr;
+    switch (description.kind) {
+      case ui::ControlKind::Label: {
+        QLabel* label =
+            description.highlighted
+                ? new CreditLabel(
+                      toQString(description.caption), [this] { form_.userClicksLabel8(); }, &canvas)
+                : new QLabel(toQString(description.caption), &canvas);
+        label->setFont(formFont(description.font, dpi_));
+        placeLabel(*label, scaled(description.bounds));
+        widget = label;
+        break;
+      }
+      case ui::ControlKind::ListBox:
+        widget =
+            new PresetList(*form_.findList(description.name),
+                           ui::scaledToDpi(ui::windowDescription().listRowHeight, dpi_), &canvas);
+        break;
+      case ui::ControlKind::LabeledEdit: {
+        auto* caption = new QLabel(toQString(description.caption), &canvas);
+        caption->setObjectName(toQString(description.name) + ".EditLabel");
+        caption->setFont(formFont(description.font, dpi_));
+        placeLabel(*caption, scaled(ui::attachedLabelBounds(description)));
+        widget = new FieldEdit(*form_.findEdit(description.name), &canvas);
+        break;
+      }
+      case ui::ControlKind::Edit:
+        widget = new FieldEdit(*form_.findEdit(description.name), &canvas);
+        break;
+    }
+    widget->setObjectName(toQString(description.name));
+    if (description.kind != ui::ControlKind::Label) {
+      widget->setFont(formFont(description.font, dpi_));
+      widget->setGeometry(scaled(description.bounds));
+    }
+    if (description.tabOrder >= 0) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      if (previousInTabOrder != nullptr) QWidget::setTabOrder(previousInTabOrder, widget);
+      previousInTabOrder = widget;
+    }
+  }
+}
+
+QWidget* MainWindow::control(std::string_view name) const {
+  return widget()->findChild<QWidget*>(toQString(name), Qt::FindDirectChildrenOnly);
+}
+
+void MainWindow::showCentred() {
+  const ui::WindowDescription& window = ui::windowDescription();
+  const int outerWidth = ui::scaledToDpi(window.outerWidth, dpi_);
+  const int outerHeight = ui::scaledToDpi(window.outerHeight, dpi_);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const ui::Point origin =
+      ui::centredOrigin(screen.width(), screen.height(), outerWidth, outerHeight);
+  pendingOrigin_ = ui::Point{screen.left() + origin.x, screen.top() + origin.y};
+
+  resize(outerWidth, outerHeight);
+  move(pendingOrigin_->x, pendingOrigin_->y);
+  show();
+  if (QWidget* first = control(ui::tabOrder().front()->name)) first->setFocus(Qt::OtherFocusReason);
+  fitOuterSizeOnceFrameKnown();
+}
+
+void MainWindow::fitOuterSizeOnceFrameKnown() {
+  if (!pendingOrigin_) return;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.width() <= 0 && frame.height() <= 0) return;
+  const ui::WindowDescription& window = ui::windowDescription();
+  resize(ui::scaledToDpi(window.outerWidth, dpi_) - frame.width(),
+         ui::scaledToDpi(window.outerHeight, dpi_) - frame.height());
+  move(pendingOrigin_->x, pendingOrigin_->y);
+  pendingOrigin_.reset();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QScrollArea::moveEvent(event);
+  fitOuterSizeOnceFrameKnown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (form_.close()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) separator_.reload();
+  QScrollArea::changeEvent(event);
+}
+
+}  // namespace orvelane::qt

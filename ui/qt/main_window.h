@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QScrollArea>
+#include <optional>
+#include <string_view>
+
+#include "orvelane/form1.h"
+#include "orvelane/ui/form_description.h"
+#include "orvelane/ui/window_placement.h"
+#include "qt_platform.h"
+
+namespace orvelane::qt {
+
+// The calculator's window, built from the shared form description around one TForm1. The controls
+// keep their place at the client area's top left corner; a smaller client area scrolls.
+class MainWindow : public QScrollArea {
+ public:
+  MainWindow(TForm1& form, QtDecimalSeparator& separator);
+
+  // The first show: the designed outer size, centred on the primary screen.
+  void showCentred();
+
+  // A control by its form name; attached labels are "<field>.EditLabel".
+  QWidget* control(std::string_view name) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void buildControls(QWidget& canvas);
+  QRect scaled(const ui::Bounds& bounds) const;
+  // The window manager tells the frame's size only after the first show.
+  void fitOuterSizeOnceFrameKnown();
+
+  TForm1& form_;
+  QtDecimalSeparator& separator_;
+  int dpi_;
+  std::optional<ui::Point> pendingOrigin_;
+};
+
+}  // namespace orvelane::qt

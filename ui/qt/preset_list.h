@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QListWidget>
+
+#include "orvelane/list_box.h"
+
+namespace orvelane::qt {
+
+// A list widget that mirrors one of the form's preset lists. Selections by the user (mouse, arrow
+// keys, Home/End, PgUp/PgDn, type-to-find) run its click handler; selections by the program do not.
+class PresetList : public QListWidget {
+ public:
+  PresetList(TListBox& list, int rowHeight, QWidget* parent);
+  ~PresetList() override;
+
+  // Type-to-find is the form's own; Qt's search must not move the selection behind its back.
+  void keyboardSearch(const QString&) override {}
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void showItemIndex(int index);
+
+  TListBox& list_;
+  bool showingProgramSelection_ = false;
+  int rowBeforePress_ = -1;
+};
+
+}  // namespace orvelane::qt

@@ -1,0 +1,47 @@
+#include "session_end.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+
+namespace orvelane::qt {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+extern "C" void forwardSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+}  // namespace
+
+void closeAtSessionEnd(QWidget& window) {
+  QPointer<QWidget> target(&window);
+  QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &window,
+                   [target](QSessionManager&) {
+                     if (target) target->close();
+                   });
+
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [target] {
+    char byte;
+    [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+    if (target) target->close();
+  });
+
+  struct sigaction action = {};
+  action.sa_handler = forwardSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace orvelane::qt

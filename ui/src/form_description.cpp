@@ -1,0 +1,112 @@
+#include "orvelane/ui/form_description.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orvelane::ui {
+
+namespace {
+
+using enum ControlKind;
+using enum FontRole;
+
+constexpr WindowDescription kWindow{
+    .caption = "Orvelane",
+    .outerWidth = 640,
+    .outerHeight = 291,
+    .pixelsPerInch = 96,
+    .font = Window,
+    .listRowHeight = 13,
+    .attachedLabelHeight = 13,
+    .attachedLabelSpacing = 3,
+};
+
+constexpr std::array<FontDescription, 3> kFonts{{
+    {"MS Sans Serif", -11, false},  // Window
+    {"Arial", -17, true},           // Heading
+    {"MS Sans Serif", -11, true},   // Field
+}};
+
+constexpr std::array<std::string_view, 3> kSansSerifSubstitutes{"Microsoft Sans Serif",
+                                                                "Liberation Sans", "Arial"};
+constexpr std::array<std::string_view, 2> kArialSubstitutes{"Liberation Sans", "Arimo"};
+
+// clang-format off
+constexpr std::array<ControlDescription, 23> kControls{{
+  // name                   kind         left top  w    h    font     caption                              capW tab ro     highlighted
+  {"Label1",              Label,       {472,   8,  88, 19}, Heading, "Тип диска:",                          0, -1, false, false},
+  {"Label3",              Label,       { 16,   8, 171, 19}, Heading, "Продолжительность",                   0, -1, false, false},
+  {"Label2",              Label,       {200,   8, 121, 19}, Heading, "Битрейт аудио",                       0, -1, false, false},
+  {"Label4",              Label,       { 16,  88, 122, 19}, Heading, "Начало титров",                       0, -1, false, false},
+  {"Label5",              Label,       {336,   8, 128, 19}, Heading, "Битрейт титров",                      0, -1, false, false},
+  {"Label6",              Label,       { 16, 216, 122, 19}, Heading, "Битрейт видео",                       0, -1, false, false},
+  {"Label7",              Label,       {280, 218,  29, 13}, Field,   "Kbps",                                0, -1, false, false},
+  {"Label8",              Label,       {424, 218, 192, 13}, Field,   "Разработчик: Жуварнис",               0, -1, false, true},
+  {"mediaTypeSelect",     ListBox,     {472,  32, 137, 73}, Window,  "",                                    0,  0, false, false},
+  {"mHour",               LabeledEdit, { 16,  48,  33, 21}, Field,   "Часы",                               33,  1, false, false},
+  {"mMinute",             LabeledEdit, { 56,  48,  41, 21}, Field,   "Минуты",                             46,  2, false, false},
+  {"mSecond",             LabeledEdit, {104,  48,  41, 21}, Field,   "Секунды",                            52,  3, false, false},
+  {"audioBitrateSelect",  ListBox,     {200,  32, 121, 73}, Window,  "",                                    0,  4, false, false},
+  {"audioBitrate",        LabeledEdit, {200, 128, 121, 21}, Field,   "Kbps",                               29,  5, false, false},
+  {"diskSize",            LabeledEdit, {472, 128, 137, 21}, Field,   "Объем в мегабайтах",                125,  6, false, false},
+  {"tHour",               LabeledEdit, { 16, 128,  33, 21}, Field,   "Часы",                               33,  7, false, false},
+  {"tMinute",             LabeledEdit, { 56, 128,  41, 21}, Field,   "Минуты",                             46,  8, false, false},
+  {"tSecond",             LabeledEdit, {104, 128,  41, 21}, Field,   "Секунды",                            52,  9, false, false},
+  {"titlesBitrateSelect", ListBox,     {336,  32, 121, 73}, Window,  "",                                    0, 10, false, false},
+  {"titlesBitrate",       LabeledEdit, {336, 128, 121, 21}, Field,   "Kbps",                               29, 11, false, false},
+  {"overheadEdit",        LabeledEdit, { 16, 176,  41, 21}, Field,   "Служебные данные (overhead, kbps)", 216, 12, false, false},
+  {"vbrEdit",             Edit,        {152, 216, 121, 21}, Field,   "",                                    0, 13, true,  false},
+  {"diskSizeBytes",       LabeledEdit, {472, 168, 137, 21}, Field,   "Объем в байтах",                     96, 14, true,  false},
+}};
+// clang-format on
+
+}  // namespace
+
+const WindowDescription& windowDescription() {
+  return kWindow;
+}
+
+const FontDescription& fontDescription(FontRole role) {
+  return kFonts[static_cast<std::size_t>(role)];
+}
+
+std::span<const std::string_view> fontSubstitutes(std::string_view face) {
+  if (face == "MS Sans Serif") return kSansSerifSubstitutes;
+  if (face == "Arial") return kArialSubstitutes;
+  return {};
+}
+
+std::span<const ControlDescription> controlDescriptions() {
+  return kControls;
+}
+
+const ControlDescription* findControl(std::string_view name) {
+  const auto found = std::ranges::find(kControls, name, &ControlDescription::name);
+  return found == kControls.end() ? nullptr : &*found;
+}
+
+std::vector<const ControlDescription*> tabOrder() {
+  std::vector<const ControlDescription*> focusable;
+  for (const ControlDescription& control : kControls)
+    if (control.tabOrder >= 0) focusable.push_back(&control);
+  std::ranges::sort(focusable, {}, &ControlDescription::tabOrder);
+  return focusable;
+}
+
+Bounds attachedLabelBounds(const ControlDescription& field) {
+  const int height = kWindow.attachedLabelHeight;
+  return {field.bounds.left, field.bounds.top - height - kWindow.attachedLabelSpacing,
+          field.captionWidth, height};
+}
+
+Extent controlsExtent() {
+  Extent extent{0, 0};
+  for (const ControlDescription& control : kControls) {
+    if (control.tabOrder < 0) continue;
+    extent.width = std::max(extent.width, control.bounds.left + control.bounds.width);
+    extent.height = std::max(extent.height, control.bounds.top + control.bounds.height);
+  }
+  return extent;
+}
+
+}  // namespace orvelane::ui
