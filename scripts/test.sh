@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test: the debug build, then the whole suite under ASan + UBSan.
+# Sets up everything and runs every test: the debug build, the whole suite under ASan + UBSan, then
+# the Windows program and its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -10,3 +11,6 @@ for preset in dev asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+echo "=== windows"
+bash scripts/windows_tests.sh

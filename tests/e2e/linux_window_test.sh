@@ -18,6 +18,7 @@ echo "1. first start with no settings, type 'd' into the disc list"
 "$program" >"$work/run1.log" 2>&1 &
 pid=$!
 window=$(wait_for_window Orvelane)
+focus_window "$window" || fail "the window did not take the focus"
 read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
 read -r width height < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
@@ -40,10 +41,11 @@ values=$(sed -n '/^\[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane\]/,/^\[/p' 
 echo "4. the next start puts the same result on the clipboard before any input"
 "$program" >"$work/run2.log" 2>&1 &
 pid=$!
-wait_for_window Orvelane >/dev/null
+window=$(wait_for_window Orvelane)
 expect_clipboard "4082.44240477283" || fail "the loaded values gave no result"
 
 echo "5. a termination signal saves the values like a close"
+focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers b
 expect_clipboard "21842.8829738412" || fail "no result after typing 'b'"
 kill -TERM "$pid"

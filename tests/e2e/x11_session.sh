@@ -40,6 +40,18 @@ wait_for_window() {
   return 1
 }
 
+# Makes the window the active one with the keyboard focus, as a user's click on it would.
+focus_window() {
+  local id=$1
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && return 0
+    sleep 0.1
+  done
+  echo "window $id never became active" >&2
+  return 1
+}
+
 # Waits until the CLIPBOARD selection holds exactly the expected text.
 expect_clipboard() {
   local expected=$1 seen=""

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its tests with mingw-w64 and runs them under Wine, in a Wine
+# prefix of the build's own that is set up once and served by one wineserver for the whole run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset windows
+cmake --build --preset windows
+
+export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One persistent wineserver for the whole run; without it every test pays Wine's start-up again.
+wineserver --persistent &
+trap 'wineserver --kill 2>/dev/null || true' EXIT
+wineboot --init >/dev/null 2>&1
+ctest --preset windows

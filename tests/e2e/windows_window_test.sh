@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real orvelane.exe under Wine in a real X session: a disc chosen by typing, the result on the
+# clipboard, all fifteen values in the registry after a close, and the result again at the next start.
+# Usage: windows_window_test.sh ORVELANE.EXE WINE   (WINEPREFIX chooses the Wine prefix)
+set -euo pipefail
+program=$1
+wine=$2
+work=$(mktemp -d)
+source "$(dirname "$0")/x11_session.sh"
+trap 'stop_x_session; rm -rf "$work"' EXIT
+key='HKCU\Software\Kandrimo\Orvelane'
+start_x_session
+
+"$wine" reg delete "$key" /f >/dev/null 2>&1 || true
+
+echo "1. start orvelane.exe and type 'd' into the focused disc list"
+"$wine" "$program" >"$work/run1.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+focus_window "$window" || fail "the window did not take the focus"
+xdotool key --clearmodifiers d
+
+echo "2. the result is on the clipboard"
+expect_clipboard "4082.44240477283" || fail "no result after typing 'd'"
+
+echo "3. Alt+F4 closes the window"
+xdotool key --clearmodifiers alt+F4
+expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly after Alt+F4"
+
+echo "4. the registry key holds all fifteen values"
+"$wine" reg query "$key" >"$work/query.txt" 2>&1 || fail "no key $key: $(cat "$work/query.txt")"
+values=$(grep -c 'REG_' "$work/query.txt" || true)
+[ "$values" -eq 15 ] || fail "the key holds $values values, expected 15: $(cat "$work/query.txt")"
+grep -q 'DiskSize.*REG_SZ.*4450' "$work/query.txt" || fail "DiskSize is not 4450"
+
+echo "5. a second start puts the result on the clipboard again"
+echo -n "" | xclip -selection clipboard
+"$wine" "$program" >"$work/run2.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+expect_clipboard "4082.44240477283" || fail "the loaded values gave no result"
+xdotool key --clearmodifiers alt+F4
+expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly the second time"
+
+echo "PASS"

@@ -1,0 +1,298 @@
+#include "main_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "orvelane/ui/window_placement.h"
+#include "win32_text.h"
+
+namespace orvelane::win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"OrvelaneForm1";
+constexpr int kFirstControlId = 1000;
+
+// Type-to-find is the form's own: printable characters and Backspace go to the core instead of
+// the list box's built-in search.
+LRESULT CALLBACK presetListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR data) {
+  if (message == WM_CHAR) {
+    auto& presets = *reinterpret_cast<TListBox*>(data);
+    const auto now = TypeToFind::Clock::now();
+    if (wParam == VK_BACK) {
+      presets.userBackspace(now);
+      return 0;
+    }
+    if (wParam >= 0x20) {
+      presets.userTypes(static_cast<char32_t>(wParam), now);
+      return 0;
+    }
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
+  SIZE size{0, 0};
+  HDC context = GetDC(control);
+  const HGDIOBJ previous = SelectObject(context, font);
+  GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(context, previous);
+  ReleaseDC(control, context);
+  return size;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(TForm1& form, Win32DecimalSeparator& separator)
+    : form_(form),
+      separator_(separator),
+      scroll_(ui::controlsExtent().width, ui::controlsExtent().height) {}
+
+MainWindow::~MainWindow() {
+  for (Control& control : controls_) {
+    if (control.edit) control.edit->setObserver({});
+    if (control.list) control.list->setObserver({});
+  }
+  if (window_ != nullptr) DestroyWindow(window_);
+  for (HFONT font : fonts_)
+    if (font != nullptr) DeleteObject(font);
+}
+
+bool MainWindow::create(HINSTANCE instance) {
+  for (const ui::FontRole role :
+       {ui::FontRole::Window, ui::FontRole::Heading, ui::FontRole::Field}) {
+    const ui::FontDescription& font = ui::fontDescription(role);
+    fonts_[static_cast<std::size_t>(role)] =
+        CreateFontW(font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, toWide(font.face).c_str());
+  }
+
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = windowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), 0));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&windowClass) == 0) return false;
+
+  const ui::WindowDescription& description = ui::windowDescription();
+  // Stored at 608, 304; the first show centres it.
+  CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, toWide(description.caption).c_str(),
+                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                      WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN,
+                  608, 304, description.outerWidth, description.outerHeight, nullptr, nullptr,
+                  instance, this);
+  if (window_ == nullptr) return false;
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[0]), FALSE);
+
+  int id = kFirstControlId;
+  for (const ui::ControlDescription& description : ui::controlDescriptions()) {
+    Control control{&description, createControl(instance, description, id++), nullptr, nullptr};
+    if (control.handle == nullptr) return false;
+    if (description.kind == ui::ControlKind::ListBox) bindList(control);
+    if (description.kind == ui::ControlKind::Edit ||
+        description.kind == ui::ControlKind::LabeledEdit)
+      bindEdit(control);
+    if (description.highlighted) creditLabel_ = control.handle;
+    controls_.push_back(control);
+  }
+  scroll_.update(window_);
+  return true;
+}
+
+HWND MainWindow::createLabel(HINSTANCE instance, std::string_view caption, const ui::Bounds& bounds,
+                             ui::FontRole font, DWORD extraStyle) {
+  const std::wstring text = toWide(caption);
+  HWND label = CreateWindowExW(
+      0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | extraStyle,
+      bounds.left, bounds.top, bounds.width, bounds.height, window_, nullptr, instance, nullptr);
+  const HFONT labelFont = fonts_[static_cast<std::size_t>(font)];
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
+  // Labels size themselves to their text, never below the design.
+  const SIZE needed = textSize(label, labelFont, text);
+  if (needed.cx > bounds.width)
+    SetWindowPos(label, nullptr, 0, 0, needed.cx, bounds.height, SWP_NOMOVE | SWP_NOZORDER);
+  return label;
+}
+
+HWND MainWindow::createControl(HINSTANCE instance, const ui::ControlDescription& description,
+                               int id) {
+  const ui::Bounds& bounds = description.bounds;
+  HWND handle = nullptr;
+  switch (description.kind) {
+    case ui::ControlKind::Label:
+      handle = createLabel(instance, description.caption, bounds, description.font,
+                           description.highlighted ? SS_NOTIFY : 0);
+      SetWindowLongPtrW(handle, GWLP_ID, id);
+      return handle;
+    case ui::ControlKind::ListBox:
+      handle = CreateWindowExW(
+          WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+          bounds.left, bounds.top, bounds.width, bounds.height, window_,
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+      break;
+    case ui::ControlKind::LabeledEdit:
+      createLabel(instance, description.caption, ui::attachedLabelBounds(description),
+                  description.font, 0);
+      [[fallthrough]];
+    case ui::ControlKind::Edit:
+      handle =
+          CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL |
+                              (description.readOnly ? ES_READONLY : 0),
+                          bounds.left, bounds.top, bounds.width, bounds.height, window_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+      break;
+  }
+  if (handle != nullptr)
+    SendMessageW(handle, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(fonts_[static_cast<std::size_t>(description.font)]),
+                 FALSE);
+  return handle;
+}
+
+void MainWindow::bindEdit(Control& control) {
+  control.edit = form_.findEdit(control.description->name);
+  const HWND handle = control.handle;
+  const auto show = [this, handle](const std::string& text) {
+    showingProgramText_ = true;
+    SetWindowTextW(handle, toWide(text).c_str());
+    showingProgramText_ = false;
+  };
+  show(control.edit->text());
+  control.edit->setObserver(show);
+}
+
+void MainWindow::bindList(Control& control) {
+  control.list = form_.findList(control.description->name);
+  const HWND handle = control.handle;
+  for (const std::string& item : control.list->items())
+    SendMessageW(handle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(item).c_str()));
+  SendMessageW(handle, LB_SETITEMHEIGHT, 0, ui::windowDescription().listRowHeight);
+  // LB_SETCURSEL sends no LBN_SELCHANGE, so a selection by the program runs no click handler.
+  const auto show = [handle](int index) { SendMessageW(handle, LB_SETCURSEL, index, 0); };
+  show(control.list->itemIndex());
+  control.list->setObserver(show);
+  SetWindowSubclass(handle, presetListProcedure, 1, reinterpret_cast<DWORD_PTR>(control.list));
+}
+
+const MainWindow::Control* MainWindow::controlById(int id) const {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(controls_.size())) return nullptr;
+  return &controls_[static_cast<std::size_t>(index)];
+}
+
+void MainWindow::showCentred(int showCommand) {
+  const ui::WindowDescription& description = ui::windowDescription();
+  const ui::Point origin =
+      ui::centredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                        description.outerWidth, description.outerHeight);
+  SetWindowPos(window_, nullptr, origin.x, origin.y, description.outerWidth,
+               description.outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+  const auto first = std::ranges::find(
+      controls_, 0, [](const Control& control) { return control.description->tabOrder; });
+  if (first != controls_.end()) SetFocus(first->handle);
+}
+
+bool MainWindow::handleDialogKeys(MSG& message) {
+  return IsDialogMessageW(window_, &message);
+}
+
+void MainWindow::onCommand(int id, int code) {
+  const Control* control = controlById(id);
+  if (control == nullptr) return;
+  if (control->edit && code == EN_CHANGE && !showingProgramText_) {
+    const int length = GetWindowTextLengthW(control->handle);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control->handle, text.data(), length + 1)));
+    control->edit->userEdit(toUtf8(text));
+  } else if (control->list && code == LBN_SELCHANGE) {
+    control->list->userSelect(static_cast<int>(SendMessageW(control->handle, LB_GETCURSEL, 0, 0)));
+  } else if (control->handle == creditLabel_ && code == STN_CLICKED) {
+    form_.userClicksLabel8();
+  }
+}
+
+void MainWindow::onClose() {
+  if (form_.close()) DestroyWindow(window_);
+}
+
+LRESULT MainWindow::onColourStatic(HDC context, HWND control) {
+  SetTextColor(context, GetSysColor(control == creditLabel_ ? COLOR_HIGHLIGHT : COLOR_WINDOWTEXT));
+  SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void MainWindow::onActivate(bool active) {
+  if (!active) {
+    focusBeforeDeactivation_ = GetFocus();
+  } else if (focusBeforeDeactivation_ != nullptr && IsWindow(focusBeforeDeactivation_)) {
+    SetFocus(focusBeforeDeactivation_);
+  }
+}
+
+LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    switch (message) {
+      case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+      case WM_CTLCOLORSTATIC:
+        return onColourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == creditLabel_) {
+          SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
+          return TRUE;
+        }
+        break;
+      case WM_SIZE:
+        scroll_.update(window_);
+        return 0;
+      case WM_HSCROLL:
+      case WM_VSCROLL:
+        if (lParam == 0) {
+          scroll_.scroll(window_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+          return 0;
+        }
+        break;
+      case WM_ACTIVATE:
+        onActivate(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+      case WM_SETTINGCHANGE:
+        if (lParam != 0 && lstrcmpiW(reinterpret_cast<LPCWSTR>(lParam), L"intl") == 0)
+          separator_.reload();
+        break;
+      case WM_CLOSE:
+        onClose();
+        return 0;
+      case WM_QUERYENDSESSION:
+        return TRUE;
+      case WM_ENDSESSION:
+        // The session is ending: keep the user's values, as a close would.
+        if (wParam) form_.close();
+        return 0;
+      case WM_DESTROY:
+        window_ = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    }
+  } catch (const std::exception& error) {
+    Win32ErrorDisplay().showError(error.what());
+    return 0;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace orvelane::win32

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "auto_scroll.h"
+#include "base_window.h"
+#include "orvelane/form1.h"
+#include "orvelane/ui/form_description.h"
+#include "win32_platform.h"
+
+namespace orvelane::win32 {
+
+// The calculator's window, built from the shared form description around one TForm1.
+class MainWindow : public BaseWindow<MainWindow> {
+ public:
+  MainWindow(TForm1& form, Win32DecimalSeparator& separator);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window and its controls, still hidden.
+  bool create(HINSTANCE instance);
+  // The first show: centred on the primary screen, the focus in the disc list.
+  void showCentred(int showCommand);
+  // Tab, Shift+Tab and the other dialog keys; true when the message was handled.
+  bool handleDialogKeys(MSG& message);
+
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  struct Control {
+    const ui::ControlDescription* description;
+    HWND handle;
+    TEdit* edit;
+    TListBox* list;
+  };
+
+  HWND createControl(HINSTANCE instance, const ui::ControlDescription& description, int id);
+  HWND createLabel(HINSTANCE instance, std::string_view caption, const ui::Bounds& bounds,
+                   ui::FontRole font, DWORD extraStyle);
+  void bindEdit(Control& control);
+  void bindList(Control& control);
+  const Control* controlById(int id) const;
+
+  void onCommand(int id, int code);
+  void onClose();
+  LRESULT onColourStatic(HDC context, HWND control);
+  void onActivate(bool active);
+
+  TForm1& form_;
+  Win32DecimalSeparator& separator_;
+  std::array<HFONT, 3> fonts_{};
+  std::vector<Control> controls_;
+  HWND creditLabel_ = nullptr;
+  HWND focusBeforeDeactivation_ = nullptr;
+  bool showingProgramText_ = false;
+  AutoScroll scroll_;
+};
+
+}  // namespace orvelane::win32

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <windows.h>
+
+#include "orvelane/clipboard.h"
+#include "orvelane/decimal_separator.h"
+#include "orvelane/error_display.h"
+#include "orvelane/shell.h"
+
+namespace orvelane::win32 {
+
+// The Windows clipboard: opened, emptied of every format, given one CF_TEXT item and closed, on
+// every path.
+class Win32Clipboard : public Clipboard {
+ public:
+  void setOwner(HWND owner) { owner_ = owner; }
+  void setText(const std::string& utf8) override;
+
+ private:
+  HWND owner_ = nullptr;
+};
+
+// The user's LOCALE_SDECIMAL, read at start and again by reload() on WM_SETTINGCHANGE "intl".
+class Win32DecimalSeparator : public DecimalSeparatorSource {
+ public:
+  Win32DecimalSeparator() { reload(); }
+  char32_t decimalSeparator() const override { return separator_; }
+  void reload();
+
+ private:
+  char32_t separator_ = U'.';
+};
+
+// ShellExecuteA "open" on the address; the outcome is ignored.
+class Win32Shell : public Shell {
+ public:
+  void openUrl(const std::string& url) noexcept override;
+};
+
+// MessageBox with the stop icon and one OK button, captioned "Orvelane", modal to every window of
+// the program. The focus goes back to the control that had it.
+class Win32ErrorDisplay : public ErrorDisplay {
+ public:
+  void showError(const std::string& message) override;
+};
+
+}  // namespace orvelane::win32

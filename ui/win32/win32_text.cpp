@@ -1,0 +1,38 @@
+#include "win32_text.h"
+
+#include <windows.h>
+
+namespace orvelane::win32 {
+
+std::wstring toWide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+namespace {
+
+std::string fromWide(std::wstring_view wide, UINT codePage) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                      length, nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+std::string toUtf8(std::wstring_view wide) {
+  return fromWide(wide, CP_UTF8);
+}
+
+std::string toAnsi(std::string_view utf8) {
+  return fromWide(toWide(utf8), CP_ACP);
+}
+
+}  // namespace orvelane::win32
