@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test: the debug build, the whole suite under ASan + UBSan, then
-# the Windows program and its tests under Wine.
+# Sets up everything and runs every test: the debug build, the whole suite under ASan + UBSan, the
+# Windows program and its tests under Wine, then clang, the fuzzers, clang-tidy and AArch64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,3 +14,5 @@ done
 
 echo "=== windows"
 bash scripts/windows_tests.sh
+
+bash scripts/hardening_tests.sh

@@ -8,6 +8,7 @@ cmake --build --preset windows
 
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # One persistent wineserver for the whole run; without it every test pays Wine's start-up again.
+mkdir -p "$WINEPREFIX"
 wineserver --persistent &
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 wineboot --init >/dev/null 2>&1

@@ -15,6 +15,7 @@ std::vector<std::string> itemList(const std::array<std::string_view, N>& texts) 
 
 std::vector<std::string> discItems() {
   std::vector<std::string> items;
+  items.reserve(kDiscPresets.size());
   for (const DiscPreset& preset : kDiscPresets)
     items.emplace_back(preset.itemText);
   return items;

@@ -256,6 +256,21 @@ const RegValue* RegDocument::find(std::string_view name) const {
   return nullptr;
 }
 
+std::vector<RegValue> RegDocument::values() const {
+  std::vector<RegValue> found;
+  if (!keyLine_) return found;
+  for (std::size_t i = *keyLine_ + 1; i < keyEnd_; ++i)
+    if (lines_[i].value) found.push_back(*lines_[i].value);
+  return found;
+}
+
+std::string RegDocument::linesOutsideKey() const {
+  std::string outside;
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (!keyLine_ || i < *keyLine_ || i >= keyEnd_) outside += lines_[i].raw;
+  return outside;
+}
+
 void RegDocument::set(RegValue value) {
   std::size_t insertAt = *keyLine_ + 1;
   for (std::size_t i = *keyLine_ + 1; i < keyEnd_; ++i) {

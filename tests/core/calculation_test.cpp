@@ -6,6 +6,7 @@
 
 #include "orvelane/bitrate.h"
 #include "orvelane/result_text.h"
+#include "random_inputs.h"
 
 namespace orvelane {
 namespace {
@@ -139,23 +140,9 @@ std::pair<std::string, BinaryValue> outcome(const BitrateInputs& in) {
 // Where long double is the x87 format, the portable core must give its bits exactly.
 TEST(Calculation, SameBitsAsX87LongDouble) {
   if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not x87";
-  std::mt19937_64 random(20261213);
-  auto digits = [&](int maxDigits) {
-    const int count = static_cast<int>(random() % static_cast<unsigned>(maxDigits)) + 1;
-    std::int64_t value = 0;
-    for (int i = 0; i < count; ++i)
-      value = value * 10 + static_cast<std::int64_t>(random() % 10);
-    return value;
-  };
-  auto below = [&](std::int64_t limit) { return static_cast<std::int64_t>(random() % limit); };
-  // Short times too: a huge bitrate beside a small audio bitrate is where roundings go wrong.
-  auto time = [&]() -> std::array<std::int64_t, 3> {
-    const auto kind = random() % 3;
-    return {kind == 0 ? below(24) : 0, kind < 2 ? below(60) : 0, below(60)};
-  };
+  testing::RandomBitrateInputs random(20261213);
   for (int i = 0; i < 100000; ++i) {
-    const BitrateInputs in =
-        inputs(digits(18), digits(7), digits(i % 10 == 0 ? 18 : 5), digits(4), time(), time());
+    const BitrateInputs in = random.next(i);
     const auto [extendedText, extended] = outcome<Extended>(in);
     const auto [x87Text, x87] = outcome<long double>(in);
     ASSERT_EQ(extendedText, x87Text) << "disc " << in.discMegabytes << " audio " << in.audioKbps

@@ -32,6 +32,7 @@ echo "2. the result is on the clipboard"
 expect_clipboard "4082.44240477283" || fail "no result after typing 'd'"
 
 echo "3. Alt+F4 closes the window and saves all fifteen values"
+focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "the program did not end cleanly after Alt+F4"
 [ -f "$settings" ] || fail "no settings file at $settings"

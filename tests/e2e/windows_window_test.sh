@@ -24,6 +24,7 @@ echo "2. the result is on the clipboard"
 expect_clipboard "4082.44240477283" || fail "no result after typing 'd'"
 
 echo "3. Alt+F4 closes the window"
+focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly after Alt+F4"
 
@@ -39,6 +40,7 @@ echo -n "" | xclip -selection clipboard
 pid=$!
 window=$(wait_for_window Orvelane)
 expect_clipboard "4082.44240477283" || fail "the loaded values gave no result"
+focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly the second time"
 

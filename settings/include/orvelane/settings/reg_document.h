@@ -29,6 +29,10 @@ class RegDocument {
   bool hasKey() const { return keyLine_.has_value(); }
   void addKey(std::string_view keyPath);
   const RegValue* find(std::string_view name) const;
+  // The key's values, in file order.
+  std::vector<RegValue> values() const;
+  // Every line outside the key's section, exactly as it stands.
+  std::string linesOutsideKey() const;
   // Creates or replaces the value; the key must exist.
   void set(RegValue value);
 

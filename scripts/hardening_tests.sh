@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The checks that go beyond the test suite: clang builds everything with warnings as errors and
+# runs the suite under libFuzzer's instrumentation, ASan and UBSan; each fuzzer runs for a bounded
+# time; clang-tidy reads the core; and the core tests run on AArch64 under qemu-user against x87
+# results computed here. Needs the dev build (for the x87 reference).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fuzz_seconds=${FUZZ_SECONDS:-60}
+
+echo "=== fuzz (clang, -Werror, ASan + UBSan)"
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz
+
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+artifacts="$PWD/build/fuzz/artifacts"
+mkdir -p "$artifacts"
+for fuzzer in form_fuzzer settings_file_fuzzer; do
+  corpus=$(mktemp -d)
+  cp fuzz/corpus/"${fuzzer%_fuzzer}"/* "$corpus"/
+  echo "--- $fuzzer for ${fuzz_seconds} s"
+  ./build/fuzz/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" "$corpus" 2>"$artifacts/$fuzzer.log" || {
+    tail -n 60 "$artifacts/$fuzzer.log"
+    exit 1
+  }
+  grep -E "stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb" "$artifacts/$fuzzer.log"
+  rm -rf "$corpus"
+done
+
+echo "=== clang-tidy on the core"
+run-clang-tidy -p build/fuzz -quiet -j "$(nproc)" "$PWD/core/src/.*" >"$artifacts/clang-tidy.log" 2>&1 || {
+  grep -E "warning:|error:" -A3 "$artifacts/clang-tidy.log"
+  exit 1
+}
+echo "clang-tidy: no findings"
+
+echo "=== aarch64 (qemu-user)"
+cmake --preset aarch64
+cmake --build --preset aarch64
+cmake --build --preset dev --target orvelane_x87_reference
+reference="$PWD/build/aarch64/x87_reference.txt"
+./build/dev/tests/orvelane_x87_reference 20000 >"$reference"
+ORVELANE_X87_REFERENCE="$reference" ctest --preset aarch64
