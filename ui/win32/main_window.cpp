@@ -82,7 +82,8 @@ bool MainWindow::create(HINSTANCE instance) {
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&windowClass) == 0) return false;
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    return false;
 
   const ui::WindowDescription& description = ui::windowDescription();
   // Stored at 608, 304; the first show centres it.
@@ -208,6 +209,12 @@ void MainWindow::showCentred(int showCommand) {
 
 bool MainWindow::handleDialogKeys(MSG& message) {
   return IsDialogMessageW(window_, &message);
+}
+
+HWND MainWindow::control(std::string_view name) const {
+  const auto found = std::ranges::find(
+      controls_, name, [](const Control& control) { return control.description->name; });
+  return found == controls_.end() ? nullptr : found->handle;
 }
 
 void MainWindow::onCommand(int id, int code) {

@@ -28,6 +28,8 @@ class MainWindow : public BaseWindow<MainWindow> {
   void showCentred(int showCommand);
   // Tab, Shift+Tab and the other dialog keys; true when the message was handled.
   bool handleDialogKeys(MSG& message);
+  // A control by its form name; null if unknown.
+  HWND control(std::string_view name) const;
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,0 +1,129 @@
+// The Win32 window on recording fakes, driven with the messages Windows sends for user input.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fakes.h"
+#include "main_window.h"
+#include "orvelane/presets.h"
+#include "orvelane/ui/form_description.h"
+#include "win32_text.h"
+
+namespace orvelane::win32 {
+namespace {
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<MainWindow>(fakes.form, separator);
+    ASSERT_TRUE(window->create(GetModuleHandleW(nullptr)));
+    fakes.form.create();
+    window->showCentred(SW_SHOWNORMAL);
+    fakes.form.windowShown();
+  }
+
+  HWND control(std::string_view name) const { return window->control(name); }
+  std::string textOf(std::string_view name) const {
+    wchar_t text[256] = {};
+    GetWindowTextW(control(name), text, 256);
+    return toUtf8(text);
+  }
+  RECT clientBounds(HWND child) const {
+    RECT bounds;
+    GetWindowRect(child, &bounds);
+    MapWindowPoints(HWND_DESKTOP, window->window(), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+  }
+
+  orvelane::testing::FormFixture fakes;
+  Win32DecimalSeparator separator;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(Win32WindowTest, EveryFocusableControlStandsWhereTheDescriptionPutsIt) {
+  for (const ui::ControlDescription* description : ui::tabOrder()) {
+    SCOPED_TRACE(std::string(description->name));
+    const RECT bounds = clientBounds(control(description->name));
+    EXPECT_EQ(bounds.left, description->bounds.left);
+    EXPECT_EQ(bounds.top, description->bounds.top);
+    EXPECT_EQ(bounds.right - bounds.left, description->bounds.width);
+    EXPECT_EQ(bounds.bottom - bounds.top, description->bounds.height);
+  }
+  RECT outer;
+  GetWindowRect(window->window(), &outer);
+  EXPECT_EQ(outer.right - outer.left, 640);
+  EXPECT_EQ(outer.bottom - outer.top, 291);
+  EXPECT_FALSE(GetWindowLongW(window->window(), GWL_STYLE) & WS_MAXIMIZEBOX);
+}
+
+TEST_F(Win32WindowTest, FocusStartsInTheDiscListAndTabOrderWrapsBothWays) {
+  EXPECT_EQ(GetFocus(), control("mediaTypeSelect"));
+  const auto order = ui::tabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(std::string(order[i]->name));
+    const HWND next = GetNextDlgTabItem(window->window(), control(order[i]->name), FALSE);
+    EXPECT_EQ(next, control(order[(i + 1) % order.size()]->name));
+  }
+  EXPECT_EQ(GetNextDlgTabItem(window->window(), control("mediaTypeSelect"), TRUE),
+            control("diskSizeBytes"));
+}
+
+TEST_F(Win32WindowTest, TypeToFindAndTheClickContract) {
+  const HWND discs = control("mediaTypeSelect");
+  fakes.form.mediaTypeSelect.setItemIndex(3);  // by the program: shown, no click
+  EXPECT_EQ(SendMessageW(discs, LB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(textOf("diskSize"), "");
+
+  SendMessageW(discs, WM_CHAR, L'd', 0);  // as a typed key
+  EXPECT_EQ(SendMessageW(discs, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(textOf("diskSize"), "4450");
+  EXPECT_EQ(textOf("vbrEdit"), "4082.44240477283");
+  ASSERT_FALSE(fakes.clipboard.texts.empty());
+  EXPECT_EQ(fakes.clipboard.texts.back(), "4082.44240477283");
+
+  // A selection by the user, as LBN_SELCHANGE reports it.
+  const HWND audio = control("audioBitrateSelect");
+  SendMessageW(audio, LB_SETCURSEL, 2, 0);
+  SendMessageW(window->window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(audio), LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(audio));
+  EXPECT_EQ(textOf("audioBitrate"), std::string(kAudioBitrates[2]));
+}
+
+TEST_F(Win32WindowTest, EditsRunTheChangeHandlerAndNormalisedTextsShowAtOnce) {
+  const HWND minutes = control("mMinute");
+  SendMessageW(minutes, EM_SETSEL, 0, -1);
+  SendMessageW(minutes, WM_CHAR, L'9', 0);
+  SendMessageW(minutes, WM_CHAR, L'9', 0);
+  EXPECT_EQ(fakes.form.mMinute.text(), "59");
+  EXPECT_EQ(textOf("mMinute"), "59");
+  EXPECT_EQ(textOf("diskSize"), "0");  // every field is normalised before the calculation
+  EXPECT_FALSE(fakes.clipboard.texts.empty());
+}
+
+TEST_F(Win32WindowTest, AFailedSaveKeepsTheWindowOpenAndALaterCloseSavesAgain) {
+  fakes.registry.failingWrite = 2;
+  SendMessageW(window->window(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window->window()));
+  ASSERT_EQ(fakes.errors.messages.size(), 1u);
+  EXPECT_EQ(fakes.errors.messages[0], "Failed to set data for 'DiskSize'");
+
+  fakes.registry.failingWrite.reset();
+  fakes.registry.writtenNames.clear();
+  const HWND handle = window->window();
+  SendMessageW(handle, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(fakes.registry.writtenNames.size(), 15u);
+}
+
+TEST_F(Win32WindowTest, TheEndOfTheSessionSavesTheValues) {
+  SendMessageW(control("mediaTypeSelect"), WM_CHAR, L'b', 0);
+  EXPECT_TRUE(SendMessageW(window->window(), WM_QUERYENDSESSION, 0, 0));
+  SendMessageW(window->window(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(fakes.registry.writtenNames.size(), 15u);
+  EXPECT_EQ(fakes.registry.text("DiskSize"), "23800");
+}
+
+}  // namespace
+}  // namespace orvelane::win32
