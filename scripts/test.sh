@@ -5,14 +5,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
-for preset in dev asan; do
-  echo "=== $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
+stage() {
+  local started=$SECONDS
+  "$@"
+  echo "--- took $((SECONDS - started)) s: $*"
+}
 
+suite() {
+  echo "=== $1"
+  cmake --preset "$1"
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
+
+stage suite dev
+stage suite asan
 echo "=== windows"
-bash scripts/windows_tests.sh
-
-bash scripts/hardening_tests.sh
+stage bash scripts/windows_tests.sh
+stage bash scripts/hardening_tests.sh
+echo "all tests passed in $SECONDS s"
