@@ -3,12 +3,13 @@
 // outside the settings key.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 
 #include "fakes.h"
 #include "form_invariants.h"
@@ -45,14 +46,13 @@ const fs::path& folder() {
 }
 
 bool isSavedName(const std::string& name) {
-  static const std::set<std::string> saved{"bitrateaudio", "bitratetitles", "disksize",  "overhead",
-                                           "authorpage",   "authoremail",   "movieh",    "moviem",
-                                           "movies",       "titlesh",       "titlesm",   "titless",
-                                           "titlesindex",  "diskindex",     "audioindex"};
-  std::string lower;
-  for (const char c : name)
-    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-  return saved.contains(lower);
+  const auto lower = [](std::string text) {
+    for (char& c : text)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return std::ranges::any_of(testing::kSavedValueNames,
+                             [&](const std::string& saved) { return lower(saved) == lower(name); });
 }
 
 }  // namespace

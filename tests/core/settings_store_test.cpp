@@ -147,11 +147,7 @@ TEST_F(SettingsStore, SaveWritesAllFifteenValuesInOrder) {
   form.windowShown();
   form.mediaTypeSelect.userSelect(1);
   ASSERT_TRUE(form.close());
-  EXPECT_EQ(registry.writtenNames,
-            (std::vector<std::string>{"BitrateAudio", "BitrateTitles", "DiskSize", "Overhead",
-                                      "AuthorPage", "AuthorEmail", "MovieH", "MovieM", "MovieS",
-                                      "TitlesH", "TitlesM", "TitlesS", "TitlesIndex", "DiskIndex",
-                                      "AudioIndex"}));
+  EXPECT_EQ(registry.writtenNames, testing::kSavedValueNames);
   EXPECT_EQ(registry.text("DiskSize"), "8060");
   EXPECT_EQ(registry.text("BitrateAudio"), "0");
   EXPECT_EQ(registry.text("AuthorPage"), std::string(kAuthorPage));

@@ -85,11 +85,7 @@ TEST_F(WindowsRegistryTest, ASaveWritesFifteenTypedValuesInOrderAndTheNextStartL
   form.windowShown();
   form.mediaTypeSelect.userSelect(0);
   ASSERT_TRUE(form.close());
-  EXPECT_EQ(registry.written,
-            (std::vector<std::string>{"BitrateAudio", "BitrateTitles", "DiskSize", "Overhead",
-                                      "AuthorPage", "AuthorEmail", "MovieH", "MovieM", "MovieS",
-                                      "TitlesH", "TitlesM", "TitlesS", "TitlesIndex", "DiskIndex",
-                                      "AudioIndex"}));
+  EXPECT_EQ(registry.written, testing::kSavedValueNames);
   const auto diskSize = stored("DiskSize");
   ASSERT_TRUE(diskSize);
   EXPECT_EQ(diskSize->type, static_cast<DWORD>(REG_SZ));

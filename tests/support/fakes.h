@@ -75,6 +75,12 @@ class MemoryRegistry : public RegistryApi {
   int openKeys = 0;                        // keys opened and not yet closed
 };
 
+// The values every save writes, in the order it writes them.
+inline const std::vector<std::string> kSavedValueNames{
+    "BitrateAudio", "BitrateTitles", "DiskSize",    "Overhead",  "AuthorPage",
+    "AuthorEmail",  "MovieH",        "MovieM",      "MovieS",    "TitlesH",
+    "TitlesM",      "TitlesS",       "TitlesIndex", "DiskIndex", "AudioIndex"};
+
 // A form on recording fakes.
 struct FormFixture {
   RecordingClipboard clipboard;
