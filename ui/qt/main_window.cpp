@@ -107,16 +107,19 @@ QWidget* MainWindow::control(std::string_view name) const {
   return widget()->findChild<QWidget*>(toQString(name), Qt::FindDirectChildrenOnly);
 }
 
-void MainWindow::showCentred() {
+QSize MainWindow::outerSize() const {
   const ui::WindowDescription& window = ui::windowDescription();
-  const int outerWidth = ui::scaledToDpi(window.outerWidth, dpi_);
-  const int outerHeight = ui::scaledToDpi(window.outerHeight, dpi_);
+  return {ui::scaledToDpi(window.outerWidth, dpi_), ui::scaledToDpi(window.outerHeight, dpi_)};
+}
+
+void MainWindow::showCentred() {
+  const QSize outer = outerSize();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const ui::Point origin =
-      ui::centredOrigin(screen.width(), screen.height(), outerWidth, outerHeight);
+      ui::centredOrigin(screen.width(), screen.height(), outer.width(), outer.height());
   pendingOrigin_ = ui::Point{screen.left() + origin.x, screen.top() + origin.y};
 
-  resize(outerWidth, outerHeight);
+  resize(outer);
   move(pendingOrigin_->x, pendingOrigin_->y);
   show();
   if (QWidget* first = control(ui::tabOrder().front()->name)) first->setFocus(Qt::OtherFocusReason);
@@ -127,9 +130,7 @@ void MainWindow::fitOuterSizeOnceFrameKnown() {
   if (!pendingOrigin_) return;
   const QSize frame = frameGeometry().size() - geometry().size();
   if (frame.width() <= 0 && frame.height() <= 0) return;
-  const ui::WindowDescription& window = ui::windowDescription();
-  resize(ui::scaledToDpi(window.outerWidth, dpi_) - frame.width(),
-         ui::scaledToDpi(window.outerHeight, dpi_) - frame.height());
+  resize(outerSize() - frame);
   move(pendingOrigin_->x, pendingOrigin_->y);
   pendingOrigin_.reset();
 }

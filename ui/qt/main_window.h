@@ -31,6 +31,8 @@ class MainWindow : public QScrollArea {
  private:
   void buildControls(QWidget& canvas);
   QRect scaled(const ui::Bounds& bounds) const;
+  // The designed outer size, frame included, at this screen's dpi.
+  QSize outerSize() const;
   // The window manager tells the frame's size only after the first show.
   void fitOuterSizeOnceFrameKnown();
 

@@ -202,9 +202,7 @@ void MainWindow::showCentred(int showCommand) {
                description.outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(window_, showCommand);
   UpdateWindow(window_);
-  const auto first = std::ranges::find(
-      controls_, 0, [](const Control& control) { return control.description->tabOrder; });
-  if (first != controls_.end()) SetFocus(first->handle);
+  if (const HWND first = control(ui::tabOrder().front()->name)) SetFocus(first);
 }
 
 bool MainWindow::handleDialogKeys(MSG& message) {
