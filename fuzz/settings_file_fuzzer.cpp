@@ -93,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the foreign value '" + value.name + "' changed");
   }
   if (before->hasKey())
-    check(after->linesOutsideKey() == before->linesOutsideKey(), "lines outside the key changed");
+    check(after->otherLines() == before->otherLines(), "lines that hold no value of the key changed");
   return 0;
 }

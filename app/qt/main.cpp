@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
   form.create();
   window.showCentred();
   form.windowShown();
-  qt::closeAtSessionEnd(window);
+  qt::closeAtSessionEnd(window, form);
 
-  QApplication::exec();
-  return 0;
+  return QApplication::exec();
 }

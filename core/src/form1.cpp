@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "orvelane/exception.h"
 #include "orvelane/presets.h"
 
 namespace orvelane {
@@ -66,6 +67,16 @@ bool TForm1::close() {
     saved = true;
   });
   return saved && action != TCloseAction::caNone;
+}
+
+std::optional<std::string> TForm1::closeForTermination() {
+  TCloseAction action = TCloseAction::caHide;
+  try {
+    FormClose(action);
+  } catch (const Exception& error) {
+    return error.message();
+  }
+  return std::nullopt;
 }
 
 void TForm1::userClicksLabel8() {

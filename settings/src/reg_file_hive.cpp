@@ -1,17 +1,12 @@
 #include "orvelane/settings/reg_file_hive.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <thread>
+
+#include "hive_files.h"
 
 namespace orvelane::settings {
 
@@ -25,47 +20,16 @@ std::string fullKeyPath(std::string_view path) {
   return std::string(kRootName) + "\\" + std::string(path);
 }
 
+// A relative home, like a relative XDG_CONFIG_HOME, would put the settings under whatever
+// folder the program was started in.
 std::optional<fs::path> homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+  if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute()) {
+    return fs::path(home);
+  }
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) {
     return fs::path(entry->pw_dir);
   }
   return std::nullopt;
-}
-
-// Creates each missing folder of the path as private to the user.
-bool makeFolders(const fs::path& folder) {
-  fs::path partial;
-  for (const fs::path& part : folder) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return fs::is_directory(folder);
-}
-
-bool writeAll(int fd, const std::string& content) {
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Another copy of the program may be saving; it holds the lock for well under a second. Should
-// it never let go, save all the same rather than lose the values.
-int lockFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (std::chrono::steady_clock::now() > giveUp) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return fd;
 }
 
 }  // namespace
@@ -82,7 +46,12 @@ std::optional<fs::path> defaultHivePath() {
   return config / "Kandrimo" / "Orvelane.reg";
 }
 
-RegFileHive::RegFileHive(std::optional<fs::path> file) : file_(std::move(file)) {}
+RegFileHive::RegFileHive(std::optional<fs::path> file, std::ostream& notices)
+    : file_(std::move(file)), notices_(notices) {
+  // Past a file size limit a write is to fail with EFBIG, which the save reports, rather than
+  // end the program halfway through it.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 RegFileHive::~RegFileHive() {
   while (!keys_.empty())
@@ -91,45 +60,68 @@ RegFileHive::~RegFileHive() {
 
 RegFileHive::HiveFile RegFileHive::read(std::string_view keyPath) const {
   using State = HiveFile::State;
-  std::error_code error;
-  if (!fs::exists(*file_, error)) {
-    return {error ? State::CannotRead : State::Missing, RegDocument()};
+  const FileRead file = readSettingsFile(*file_, kMaxFileSize);
+  switch (file.outcome) {
+    case FileRead::Outcome::Missing:
+      return {State::Missing, RegDocument()};
+    case FileRead::Outcome::CannotRead:
+      return {State::CannotRead, RegDocument()};
+    case FileRead::Outcome::NotAFileToRead:
+      return {State::NotARegistryFile, RegDocument()};
+    case FileRead::Outcome::Read:
+      break;
   }
-  std::ifstream in(*file_, std::ios::binary);
-  if (!in) return {State::CannotRead, RegDocument()};
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (auto document = RegDocument::parse(content.str(), fullKeyPath(keyPath))) {
+  if (auto document = RegDocument::parse(file.content, fullKeyPath(keyPath))) {
     return {State::Registry, std::move(*document)};
   }
   return {State::NotARegistryFile, RegDocument()};
 }
 
+const RegFileHive::HiveFile& RegFileHive::readForOpening(std::string_view keyPath) {
+  const auto identity = identify(*file_);
+  if (!lastRead_ || !identity || lastRead_->keyPath != keyPath || lastRead_->identity != identity) {
+    lastRead_ = CachedRead{std::string(keyPath), identity, read(keyPath)};
+  }
+  return lastRead_->hive;
+}
+
 std::optional<RegKey> RegFileHive::openKey(RootKey root, std::string_view path, std::uint32_t) {
   if (!file_ || root != RootKey::CurrentUser) return std::nullopt;
-  HiveFile hive = read(path);
+  const HiveFile& hive = readForOpening(path);
   if (hive.state != HiveFile::State::Registry || !hive.document.hasKey()) return std::nullopt;
   const RegKey key = nextKey_++;
-  keys_[key] = OpenKey{std::move(hive.document), false, false, -1};
+  keys_[key] = KeyState{hive.document, false, false, -1, {}, std::nullopt};
   return key;
 }
 
 std::optional<RegKey> RegFileHive::createKey(RootKey root, std::string_view path) {
-  if (!file_ || root != RootKey::CurrentUser || !makeFolders(file_->parent_path())) {
+  if (!file_ || root != RootKey::CurrentUser || !makePrivateFolders(file_->parent_path())) {
     return std::nullopt;
   }
-  const int folderLock = lockFolder(file_->parent_path());
+  FolderLock lock(file_->parent_path());
   HiveFile hive = read(path);
-  if (hive.state == HiveFile::State::CannotRead) {
-    // What it holds is unknown, so nothing may replace it.
-    if (folderLock >= 0) ::close(folderLock);
+  // What an unreadable file holds is unknown, so nothing may replace it.
+  if (hive.state == HiveFile::State::CannotRead) return std::nullopt;
+  const bool setAside = hive.state == HiveFile::State::NotARegistryFile;
+  // A file set aside leaves its place, a link included, to a new file.
+  const auto target = setAside ? std::optional(*file_) : linkTarget(*file_);
+  // Where the key cannot be written, nothing is written, as the registry refuses to create it.
+  if (!target || !mayWriteFolder(target->parent_path()) ||
+      (setAside && !mayWriteFolder(file_->parent_path()))) {
     return std::nullopt;
   }
-  OpenKey open{std::move(hive.document), true, hive.state == HiveFile::State::NotARegistryFile,
-               folderLock};
-  open.document.addKey(fullKeyPath(path));
+  std::optional<std::uint32_t> mode;
+  if (!setAside) {
+    const auto existing = regularFileMode(*target);
+    if (existing && !mayWriteFile(*target)) return std::nullopt;
+    mode = existing;
+  }
+  if (lock.held()) removeStaleTemporaries(*target);
+
+  KeyState state{std::move(hive.document), true, setAside, lock.release(), *target, mode};
+  state.document.addKey(fullKeyPath(path));
   const RegKey key = nextKey_++;
-  keys_[key] = std::move(open);
+  keys_[key] = std::move(state);
   return key;
 }
 
@@ -151,47 +143,25 @@ bool RegFileHive::setValue(RegKey key, std::string_view name, RegType type,
                            std::span<const std::uint8_t> data) {
   const auto found = keys_.find(key);
   if (found == keys_.end() || !found->second.writable) return false;
-  OpenKey& open = found->second;
-  const RegDocument before = open.document;
-  open.document.set({std::string(name), type, {data.begin(), data.end()}});
-  if (!write(open)) {
-    open.document = before;
+  KeyState& state = found->second;
+  const RegDocument before = state.document;
+  state.document.set({std::string(name), type, {data.begin(), data.end()}});
+  if (!write(state)) {
+    state.document = before;
     return false;
   }
   return true;
 }
 
-fs::path RegFileHive::setAsidePath() const {
-  fs::path aside = *file_;
-  aside += ".unreadable";
-  for (int n = 2; fs::exists(aside); ++n) {
-    aside = *file_;
-    aside += ".unreadable." + std::to_string(n);
-  }
-  return aside;
-}
-
-bool RegFileHive::write(OpenKey& key) {
+bool RegFileHive::write(KeyState& key) {
   if (key.setAsideBeforeWrite) {
-    if (::rename(file_->c_str(), setAsidePath().c_str()) != 0) return false;
+    const auto aside = freeSetAsidePath(*file_);
+    if (!aside || ::rename(file_->c_str(), aside->c_str()) != 0) return false;
+    notices_ << "orvelane: the settings file " << *file_
+             << " could not be read as a registry file; it was moved to " << *aside << '\n';
     key.setAsideBeforeWrite = false;
   }
-  const fs::path folder = file_->parent_path();
-  std::string temporary = (folder / ".Orvelane.reg.XXXXXX").string();
-  const int fd = ::mkstemp(temporary.data());  // created 0600
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, key.document.serialise()) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), file_->c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself must reach the disc before the value counts as stored.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return replaceFile(key.target, key.document.serialise(), key.mode);
 }
 
 void RegFileHive::closeKey(RegKey key) {

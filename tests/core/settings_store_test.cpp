@@ -185,6 +185,20 @@ TEST_F(SettingsStore, AFailedWriteKeepsTheWindowOpenAndALaterCloseSavesAgain) {
   EXPECT_EQ(registry.writtenNames.size(), 15u);
 }
 
+// A program told to end saves once and hands back the failure instead of showing a box.
+TEST_F(SettingsStore, ASaveAtTerminationReturnsItsFailureUnshown) {
+  form.windowShown();
+  registry.failingWrite = 2;  // DiskSize
+  EXPECT_EQ(form.closeForTermination(), "Failed to set data for 'DiskSize'");
+  EXPECT_TRUE(f.errors.messages.empty());
+  EXPECT_EQ(registry.openKeys, 0);
+
+  registry.failingWrite.reset();
+  registry.writtenNames.clear();
+  EXPECT_EQ(form.closeForTermination(), std::nullopt);
+  EXPECT_EQ(registry.writtenNames.size(), 15u);
+}
+
 TEST_F(SettingsStore, AKeyThatCannotBeCreatedClosesSilently) {
   registry.creationDenied = true;
   EXPECT_TRUE(form.close());

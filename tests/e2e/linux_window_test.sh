@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real orvelane in a real X session: a disc chosen by typing, the result on the clipboard, the
-# values saved at close and at a termination signal, and loaded again at the next start.
+# values saved at close and at a termination signal, and loaded again at the next start; a
+# termination signal ends the program even when the save fails.
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -52,5 +53,27 @@ expect_clipboard "21842.8829738412" || fail "no result after typing 'b'"
 kill -TERM "$pid"
 expect_exit "$pid" 0 || fail "the program did not end cleanly after SIGTERM"
 grep -q '"23800"' "$settings" || fail "the disc chosen before SIGTERM was not saved"
+
+echo "6. with every write refused, a close keeps the window and a termination signal still ends it"
+mkfifo "$work/stderr.fifo"
+cat "$work/stderr.fifo" >"$work/run3.log" &
+cat_pid=$!
+# No file may grow: the writes fail with EFBIG. Stderr goes through a FIFO, which the limit spares.
+(ulimit -f 0 && exec "$program" 2>"$work/stderr.fifo") &
+pid=$!
+window=$(wait_for_window Orvelane)
+focus_window "$window" || fail "the window did not take the focus"
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 100); do
+  [ "$(xdotool search --onlyvisible --name '^Orvelane$' 2>/dev/null | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(xdotool search --onlyvisible --name '^Orvelane$' | wc -l)" -ge 2 ] || fail "no error box"
+kill -0 "$pid" || fail "the window closed although the save failed"
+kill -TERM "$pid"
+expect_exit "$pid" 1 || fail "SIGTERM did not end the program after a failed save"
+wait "$cat_pid" || true
+grep -qx "orvelane: Failed to set data for 'BitrateAudio'" "$work/run3.log" ||
+  fail "the failed save was not reported on stderr"
 
 echo "PASS"

@@ -88,21 +88,25 @@ TEST(RegDocument, EveryMalformedLineHasADefinedOutcome) {
     bool hasKey;
   } rows[] = {
       {"", false, false},
-      {"Windows Registry Editor Version 5.00\n" + key, false, false},
+      {"Windows Registry Editor Version 5.00\n" + key, true, true},
+      {"Windows Registry Editor Version 4.00\n" + key, false, false},
       {"REGEDIT4", true, false},
       {"\xEF\xBB\xBFREGEDIT4\n" + key, true, true},
       {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kandrimo\\Other]\ngarbage here\n", true, false},
       {"REGEDIT4\n" + key + "garbage\n", false, false},
-      {"REGEDIT4\n" + key + "\"A\"=\"1\"\n\"a\"=\"2\"\n", false, false},  // the same name twice
-      {"REGEDIT4\n" + key + key, false, false},
-      {"REGEDIT4\n[unclosed\n", false, false},
+      {"REGEDIT4\n" + key + key, true, true},
+      {"REGEDIT4\n[unclosed\n", true, false},
       {"REGEDIT4\n" + key + "\"A\"=\"unterminated\n", false, false},
       {"REGEDIT4\n" + key + "\"A\"=\"bad \\n escape\"\n", false, false},
+      {"REGEDIT4\n" + key + "\"A\"=\"1\" trailing\n", false, false},
       {"REGEDIT4\n" + key + "\"A\"=dword:123456789\n", false, false},
       {"REGEDIT4\n" + key + "\"A\"=hex:1,zz\n", false, false},
+      {"REGEDIT4\n" + key + "\"A\"=hex:01,,\n", false, false},
       {"REGEDIT4\n" + key + "\"A\"=hex(2:00\n", false, false},
-      {"REGEDIT4\n" + key + "\"A\"=-\n", false, false},
+      {"REGEDIT4\n" + key + "\"A\"=-x\n", false, false},
       {"REGEDIT4\n" + key + "\"A\"=hex:01,\\\n", false, false},  // continued into nothing
+      {"\xFF\xFER\0E\0", false, false},                          // UTF-16 of no header
+      {"\xFF\xFE\x00\xD8R\0", false, false},                     // an unpaired surrogate
       {"REGEDIT4\n" + key + "  \"A\" = \"1\"  \n; note\n\n", true, true},
       {"REGEDIT4\n" + key + "\"A\"=\"" + std::string(100000, 'x') + "\"", true, true},
       {"REGEDIT4\n" + key + std::string("\"A\"=\"\xff\x01\"\n"), true, true},
@@ -116,6 +120,108 @@ TEST(RegDocument, EveryMalformedLineHasADefinedOutcome) {
       EXPECT_EQ(doc->serialise(), row.text);
     }
   }
+}
+
+// What the registry editor would import from the key's lines.
+TEST(RegDocument, ReadsTheKeyAsTheRegistryEditorImportsIt) {
+  const std::string key = "[" + std::string(kKey) + "]\n";
+  struct Row {
+    const char* name;
+    std::string body;  // after the header
+    bool hasKey;
+    std::vector<std::pair<const char*, const char*>> texts;  // value, its text or null if none
+  } rows[] = {
+      {"a later value wins, whatever its letter case",
+       key + "\"A\"=\"1\"\n\"B\"=\"1\"\n\"a\"=\"2\"\n",
+       true,
+       {{"A", "2"}, {"B", "1"}}},
+      {"a later section of the key adds to it",
+       key + "\"A\"=\"1\"\n\"B\"=\"1\"\n[HKEY_CURRENT_USER\\Other]\n\"A\"=\"x\"\n" + key +
+           "\"A\"=\"2\"\n",
+       true,
+       {{"A", "2"}, {"B", "1"}}},
+      {"a deletion line deletes",
+       key + "\"A\"=\"1\"\n\"B\"=\"1\"\n\"a\"=-\n",
+       true,
+       {{"A", nullptr}, {"B", "1"}}},
+      {"a deleted key loses what came before",
+       key + "\"A\"=\"1\"\n[-" + std::string(kKey) + "]\n",
+       false,
+       {{"A", nullptr}}},
+      {"deleting a key above deletes it too",
+       key + "\"A\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Kandrimo]\n" + key + "\"B\"=\"1\"\n",
+       true,
+       {{"A", nullptr}, {"B", "1"}}},
+      {"a key whose name only starts alike is another key",
+       key + "\"A\"=\"1\"\n[-" + std::string(kKey) + "Old]\n",
+       true,
+       {{"A", "1"}}},
+      {"comments after values",
+       key + "\"A\"=\"1;2\" ; note\n\"B\"=dword:00000031 ;x\n\"C\"=-;x\n",
+       true,
+       {{"A", "1;2"}, {"B", "1"}, {"C", nullptr}}},
+      {"a hex list may end in a comma", key + "\"A\"=hex(1):31,32,00,\n", true, {{"A", "12"}}},
+      {"another key's malformed header",
+       "[HKEY_LOCAL_MACHINE\\Broken\n\"X\"=what\n" + key + "\"A\"=\"1\"\n",
+       true,
+       {{"A", "1"}}},
+      {"NUL characters are passed over",
+       key + "\"A\"=\"1\"\n" + std::string("\0\0\0", 3),
+       true,
+       {{"A", "1"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = "REGEDIT4\n" + row.body;
+    auto doc = RegDocument::parse(text, kKey);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->hasKey(), row.hasKey);
+    for (const auto& [name, expected] : row.texts) {
+      const RegValue* value = doc->find(name);
+      ASSERT_EQ(value != nullptr, expected != nullptr) << name;
+      // A DWORD's low byte, read as a character, keeps the table short.
+      if (value) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(value->data.data())), expected);
+      }
+    }
+    EXPECT_EQ(doc->serialise(), text);
+    // A value written again lands where a new import sees it last.
+    if (!doc->hasKey()) doc->addKey(kKey);
+    doc->set({"a", RegType::Sz, {'9', 0}});
+    const auto again = RegDocument::parse(doc->serialise(), kKey);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(textOf(again->find("A")), std::string("9\0", 2));
+    EXPECT_EQ(again->otherLines(), doc->otherLines());
+  }
+}
+
+// The registry editor's own export: UTF-16LE with a byte order mark, CRLF, Version 5.00.
+std::string unicodeExport(std::string_view body) {
+  std::string ascii = "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kKey) + "]\r\n";
+  ascii += body;
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+TEST(RegDocument, ReadsAndWritesBackAUnicodeExport) {
+  const std::string original =
+      unicodeExport("\"BitrateAudio\"=\"192\"\r\n\"Notes\"=hex(7):4f,00,6b,00,00,00,00,00\r\n\r\n");
+  auto doc = RegDocument::parse(original, kKey);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(textOf(doc->find("BitrateAudio")), std::string("192\0", 4));
+  // The string types' hex forms hold UTF-16 here; the program reads narrow text.
+  EXPECT_EQ(textOf(doc->find("Notes")), std::string("Ok\0\0", 4));
+  EXPECT_EQ(doc->serialise(), original);
+
+  doc->set({"BitrateAudio", RegType::Sz, {'2', '5', '6', 0}});
+  doc->set({"Multi", RegType::MultiSz, {'x', 0, 0}});
+  EXPECT_EQ(doc->serialise(),
+            unicodeExport("\"BitrateAudio\"=\"256\"\r\n\"Notes\"=hex(7):4f,00,6b,00,00,00,00,00\r\n"
+                          "\"Multi\"=hex(7):78,00,00,00,00,00\r\n\r\n"));
 }
 
 TEST(RegDocument, AddsTheKeyToAFileWithout) {

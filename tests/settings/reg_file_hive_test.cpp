@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@ namespace orvelane::settings {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kKey = "HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane";
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,7 +62,8 @@ bool inUnprivilegedChild(const std::function<bool()>& check) {
 
 // A form whose settings live in a file of a temporary folder.
 struct FileForm {
-  explicit FileForm(const fs::path& file) : hive(file) {}
+  explicit FileForm(const fs::path& file) : hive(file, notices) {}
+  std::ostringstream notices;
   testing::RecordingClipboard clipboard;
   testing::FixedDecimalSeparator separator;
   testing::RecordingShell shell;
@@ -138,33 +142,139 @@ TEST_F(RegFileHiveTest, AnUnreadableFileIsSetAsideNotLost) {
   EXPECT_TRUE(app.form.diskSize.text().empty());  // not half-loaded
   ASSERT_TRUE(app.form.close());
   EXPECT_EQ(readFile(folder / "Orvelane.reg.unreadable"), garbage);
-  EXPECT_TRUE(
-      RegDocument::parse(readFile(file), "HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane"));
+  EXPECT_EQ(app.notices.str(), "orvelane: the settings file " +
+                                   fs::path(file).string().insert(0, "\"") +
+                                   "\" could not be read as a registry file; it was moved to \"" +
+                                   (folder / "Orvelane.reg.unreadable").string() + "\"\n");
+  EXPECT_TRUE(RegDocument::parse(readFile(file), kKey));
 
   writeFile(file, garbage);  // a second bad file does not replace the first one set aside
   ASSERT_TRUE(app.form.close());
   EXPECT_EQ(readFile(folder / "Orvelane.reg.unreadable.2"), garbage);
 }
 
-TEST_F(RegFileHiveTest, AReadOnlyFolderNamesTheFirstValueAndKeepsTheOldFile) {
+// As the registry refuses to create a key the user may not write: nothing is written, nothing is
+// said, and the window closes.
+TEST_F(RegFileHiveTest, ASettingsFileThatCannotBeWrittenClosesSilently) {
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path& folder, const fs::path& file)> lock;
+  } rows[] = {
+      {"read-only folder",
+       [](const fs::path& f, const fs::path&) {
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec);
+       }},
+      {"read-only file",
+       [](const fs::path&, const fs::path& f) { fs::permissions(f, fs::perms::owner_read); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(folder);
+    FileForm app(file);
+    startAndChooseDisc(app, 2);
+    ASSERT_TRUE(app.form.close());
+    const std::string saved = readFile(file);
+    handOverForChecks(root);
+    row.lock(folder, file);
+    app.form.mediaTypeSelect.userSelect(3);
+
+    EXPECT_TRUE(
+        inUnprivilegedChild([&] { return app.form.close() && app.errors.messages.empty(); }));
+    EXPECT_EQ(readFile(file), saved);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// Only a regular file of a sane size is read; whatever else stands in its place is set aside.
+TEST_F(RegFileHiveTest, WhatIsNoRegularFileIsSetAsideWithoutBlocking) {
+  const std::string big =
+      "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane]\n"
+      "\"DiskSize\"=\"4450\"\n;" +
+      std::string(RegFileHive::kMaxFileSize, 'x') + "\n";
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type setAside;
+  } rows[] = {
+      {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       fs::file_type::fifo},
+      {"link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       fs::file_type::symlink},
+      {"folder", [](const fs::path& f) { fs::create_directory(f); }, fs::file_type::directory},
+      {"file over the size limit", [&](const fs::path& f) { writeFile(f, big); },
+       fs::file_type::regular},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    row.make(file);
+    FileForm app(file);
+    app.form.create();
+    EXPECT_TRUE(app.form.diskSize.text().empty());
+    ASSERT_TRUE(app.form.close());
+    EXPECT_EQ(fs::symlink_status(folder / "Orvelane.reg.unreadable").type(), row.setAside);
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_TRUE(RegDocument::parse(readFile(file), kKey));
+  }
+}
+
+// A file-system error is the registry failure it stands for, never a crash.
+TEST_F(RegFileHiveTest, LinksThatLoopAreFailuresNotCrashes) {
+  fs::create_directories(folder.parent_path());
+  fs::create_symlink("Kandrimo", folder);  // the settings folder links to itself
+  {
+    FileForm app(file);
+    startAndChooseDisc(app, 0);
+    EXPECT_TRUE(app.form.close());
+    EXPECT_TRUE(app.errors.messages.empty());
+  }
+  fs::remove(folder);
+  writeFile(file, "not a registry file");
+  fs::create_symlink("Orvelane.reg.unreadable", folder / "Orvelane.reg.unreadable");
   FileForm app(file);
-  startAndChooseDisc(app, 2);
+  startAndChooseDisc(app, 0);
   ASSERT_TRUE(app.form.close());
-  const std::string saved = readFile(file);
-  handOverForChecks(root);
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  app.form.mediaTypeSelect.userSelect(3);
+  EXPECT_EQ(readFile(folder / "Orvelane.reg.unreadable.2"), "not a registry file");
+}
 
-  EXPECT_TRUE(inUnprivilegedChild([&] {
-    const bool closed = app.form.close();
-    return !closed &&
-           app.errors.messages == std::vector<std::string>{"Failed to set data for 'BitrateAudio'"};
-  }));
-  EXPECT_EQ(readFile(file), saved);
+TEST_F(RegFileHiveTest, ASaveRemovesTheTemporaryFilesOfInterruptedOnes) {
+  writeFile(folder / ".Orvelane.reg.a1B2c3", "half a save");
+  writeFile(folder / ".Orvelane.reg.Zz9999", "another");
+  writeFile(folder / ".Orvelane.reg.notes", "not one of ours");
+  FileForm app(file);
+  startAndChooseDisc(app, 0);
+  ASSERT_TRUE(app.form.close());
+  EXPECT_FALSE(fs::exists(folder / ".Orvelane.reg.a1B2c3"));
+  EXPECT_FALSE(fs::exists(folder / ".Orvelane.reg.Zz9999"));
+  EXPECT_TRUE(fs::exists(folder / ".Orvelane.reg.notes"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
 
-  fs::permissions(folder, fs::perms::owner_all);
-  EXPECT_TRUE(app.form.close());
-  EXPECT_NE(readFile(file).find("\"DiskSize\"=\"47600\""), std::string::npos);
+// Dotfile managers keep the file elsewhere and link to it: the link stays, its target is replaced.
+TEST_F(RegFileHiveTest, ALinkedFileKeepsItsLinkAndItsMode) {
+  const fs::path dotfiles = root / "dotfiles";
+  writeFile(dotfiles / "orvelane.reg",
+            readFile(std::string(ORVELANE_FIXTURES) + "/windows_export.reg"));
+  fs::permissions(dotfiles / "orvelane.reg", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  fs::create_directories(folder);
+  fs::create_symlink("../../dotfiles/orvelane.reg", file);
+  FileForm app(file);
+  app.form.create();
+  EXPECT_EQ(app.form.audioBitrateSelect.itemIndex(), 7);
+  app.form.windowShown();
+  app.form.audioBitrate.userEdit("256");
+  ASSERT_TRUE(app.form.close());
+
+  EXPECT_EQ(fs::read_symlink(file), "../../dotfiles/orvelane.reg");
+  EXPECT_NE(readFile(dotfiles / "orvelane.reg").find("\"BitrateAudio\"=\"256\""),
+            std::string::npos);
+  EXPECT_EQ(permissionsOf(dotfiles / "orvelane.reg"),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
 }
 
 TEST_F(RegFileHiveTest, AFullDiscMidwayKeepsEveryValueBeforeIt) {
@@ -174,7 +284,7 @@ TEST_F(RegFileHiveTest, AFullDiscMidwayKeepsEveryValueBeforeIt) {
   const std::size_t limit = 300;
   handOverForChecks(root);
   const bool failedMidway = inUnprivilegedChild([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // The program itself turns the size limit's signal into a failed write.
     const rlimit small{limit, limit};
     setrlimit(RLIMIT_FSIZE, &small);
     const bool closed = app.form.close();
@@ -184,11 +294,12 @@ TEST_F(RegFileHiveTest, AFullDiscMidwayKeepsEveryValueBeforeIt) {
   EXPECT_TRUE(failedMidway);
   // What reached the disc is a whole file holding the values before the one named.
   const std::string stored = readFile(file);
-  const auto doc = RegDocument::parse(stored, "HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane");
+  const auto doc = RegDocument::parse(stored, kKey);
   ASSERT_TRUE(doc);
   EXPECT_NE(doc->find("DiskSize"), nullptr);
   EXPECT_EQ(doc->find("AudioIndex"), nullptr);
   EXPECT_LE(stored.size(), limit);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST(DefaultHivePath, FollowsXdgConfigHome) {
@@ -202,6 +313,10 @@ TEST(DefaultHivePath, FollowsXdgConfigHome) {
   EXPECT_EQ(defaultHivePath(), fs::path("/home/ada/.config/Kandrimo/Orvelane.reg"));
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(defaultHivePath(), fs::path("/home/ada/.config/Kandrimo/Orvelane.reg"));
+  setenv("HOME", "relative/home", 1);  // not absolute either: the user's entry holds
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(defaultHivePath(), fs::path(entry->pw_dir) / ".config/Kandrimo/Orvelane.reg");
   setenv("HOME", home.c_str(), 1);
   if (savedXdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
 }

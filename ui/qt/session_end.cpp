@@ -2,11 +2,13 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 
 namespace orvelane::qt {
 
@@ -21,7 +23,7 @@ extern "C" void forwardSignal(int) {
 
 }  // namespace
 
-void closeAtSessionEnd(QWidget& window) {
+void closeAtSessionEnd(QWidget& window, TForm1& form) {
   QPointer<QWidget> target(&window);
   QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &window,
                    [target](QSessionManager&) {
@@ -30,10 +32,14 @@ void closeAtSessionEnd(QWidget& window) {
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [target] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&form, notifier] {
     char byte;
     [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
-    if (target) target->close();
+    notifier->setEnabled(false);  // one save, whatever else arrives
+    const auto failure = form.closeForTermination();
+    if (failure) std::fprintf(stderr, "orvelane: %s\n", failure->c_str());
+    // Also leaves an error box that may be open.
+    QCoreApplication::exit(failure ? 1 : 0);
   });
 
   struct sigaction action = {};

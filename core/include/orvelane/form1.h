@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,9 @@ class TForm1 {
   void windowShown() { events_.windowShown(); }
   // Saves the settings. False, after showing the error, when the window must stay open.
   bool close();
+  // Saves the settings for a program that must end whatever happens: the error, if any, is
+  // returned rather than shown.
+  std::optional<std::string> closeForTermination();
   // A click on the credit label, as the user's event.
   void userClicksLabel8();
 

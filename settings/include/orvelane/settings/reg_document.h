@@ -1,38 +1,34 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "orvelane/registry_api.h"
+#include "orvelane/settings/reg_value_line.h"
 
 namespace orvelane::settings {
 
-struct RegValue {
-  std::string name;  // empty for the key's default value, written as @
-  RegType type = RegType::None;
-  std::vector<std::uint8_t> data;
-};
-
-// A registry export file (REGEDIT4) holding one key of interest. That key's values are parsed;
-// every other line of the file is kept exactly as it stands, so a save loses nothing it does not
-// understand.
+// A registry export file holding one key of interest, read the way the registry editor imports
+// it: REGEDIT4 or "Windows Registry Editor Version 5.00", in UTF-8 or UTF-16LE with its byte
+// order mark; later values and sections of the key win over earlier ones, deletion lines and
+// [-key] sections delete, comments and NUL characters are passed over. Every line the document
+// does not change is written back exactly as it stands, in the encoding it was read in.
 class RegDocument {
  public:
-  // A document with the header only.
+  // A REGEDIT4 document with the header only.
   RegDocument();
-  // Nothing when the text is not a REGEDIT4 file whose section for keyPath reads cleanly.
-  static std::optional<RegDocument> parse(std::string_view text, std::string_view keyPath);
+  // Nothing when the text is not a registry file, or when a line of the key does not read.
+  static std::optional<RegDocument> parse(std::string_view bytes, std::string_view keyPath);
 
   bool hasKey() const { return keyLine_.has_value(); }
   void addKey(std::string_view keyPath);
   const RegValue* find(std::string_view name) const;
   // The key's values, in file order.
   std::vector<RegValue> values() const;
-  // Every line outside the key's section, exactly as it stands.
-  std::string linesOutsideKey() const;
+  // Every line that holds none of the key's values, exactly as it stands.
+  std::string otherLines() const;
   // Creates or replaces the value; the key must exist.
   void set(RegValue value);
 
@@ -41,16 +37,17 @@ class RegDocument {
  private:
   struct Line {
     std::string raw;                // as read, with its line ending; empty once the value changes
-    std::optional<RegValue> value;  // set on the key's value lines only
+    std::optional<RegValue> value;  // set on the lines that hold one of the key's values
   };
 
-  std::string newline_ = "\n";
-  std::vector<Line> lines_;
-  std::optional<std::size_t> keyLine_;  // index of the key's [section] line
-  std::size_t keyEnd_ = 0;              // one past the key's last line
-};
+  const Line* findLine(std::string_view name) const;
 
-// The registry file form of one value: "Name"="text", "Name"=dword:..., or "Name"=hex(N):...
-std::string formatValueLine(const RegValue& value, std::string_view newline);
+  std::string newline_ = "\n";
+  bool utf16_ = false;
+  bool unicodeData_ = false;
+  std::vector<Line> lines_;
+  std::optional<std::size_t> keyLine_;  // the key's last [section] line, where new values go
+  std::size_t keyEnd_ = 0;              // one past that section's last line
+};
 
 }  // namespace orvelane::settings

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -9,16 +11,27 @@
 
 namespace orvelane::settings {
 
+// What tells one state of a file from another: it is the same file, unchanged, while this is.
+struct FileIdentity {
+  std::uint64_t device, inode, size, modifiedNs, changedNs;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // ${XDG_CONFIG_HOME:-$HOME/.config}/Kandrimo/Orvelane.reg, or nothing when no home is known.
 std::optional<std::filesystem::path> defaultHivePath();
 
-// The current user's registry as one REGEDIT4 file holding the settings key. Every value written
-// is on disk before the write returns: the whole file is written anew beside the old one, flushed
-// and renamed over it. A key opened for writing holds a lock on the folder until it is closed, so
-// two saves never interleave and the later one decides.
+// The current user's registry as one registry export file holding the settings key. Every value
+// written is on disk before the write returns: the whole file is written anew beside the old one
+// (beside the link's target, when it is a link), flushed and renamed over it. A key opened for
+// writing holds a lock on the folder until it is closed, so two saves never interleave and the
+// later one decides. Only a regular file of at most kMaxFileSize bytes is read; anything else in
+// its place is moved aside before the first write, and that is said on `notices`.
 class RegFileHive : public RegistryApi {
  public:
-  explicit RegFileHive(std::optional<std::filesystem::path> file);
+  static constexpr std::size_t kMaxFileSize = 1024 * 1024;
+
+  explicit RegFileHive(std::optional<std::filesystem::path> file,
+                       std::ostream& notices = std::cerr);
   ~RegFileHive() override;
 
   std::optional<RegKey> openKey(RootKey root, std::string_view path,
@@ -31,11 +44,13 @@ class RegFileHive : public RegistryApi {
   void closeKey(RegKey key) override;
 
  private:
-  struct OpenKey {
+  struct KeyState {
     RegDocument document;
     bool writable = false;
     bool setAsideBeforeWrite = false;
     int folderLock = -1;
+    std::filesystem::path target;       // the file written: the settings file, or its link's target
+    std::optional<std::uint32_t> mode;  // kept from the file replaced
   };
 
   struct HiveFile {
@@ -44,13 +59,21 @@ class RegFileHive : public RegistryApi {
   };
 
   HiveFile read(std::string_view keyPath) const;
-  // Where an unreadable file goes before a save replaces it: Orvelane.reg.unreadable, then .2, ...
-  std::filesystem::path setAsidePath() const;
-  bool write(OpenKey& key);
+  const HiveFile& readForOpening(std::string_view keyPath);
+  bool write(KeyState& key);
 
   std::optional<std::filesystem::path> file_;
-  std::map<RegKey, OpenKey> keys_;
+  std::ostream& notices_;
+  std::map<RegKey, KeyState> keys_;
   RegKey nextKey_ = 1;
+  // The last read for opening, kept while the file stays the same: opening tries several access
+  // masks, and the file is read once for all of them.
+  struct CachedRead {
+    std::string keyPath;
+    std::optional<FileIdentity> identity;
+    HiveFile hive;
+  };
+  std::optional<CachedRead> lastRead_;
 };
 
 }  // namespace orvelane::settings
