@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 #include "fakes.h"
 #include "form_invariants.h"
@@ -55,6 +57,19 @@ bool isSavedName(const std::string& name) {
                              [&](const std::string& saved) { return lower(saved) == lower(name); });
 }
 
+// The lines, each without its line ending: a last line that had none gains one when a value is
+// written after it.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the foreign value '" + value.name + "' changed");
   }
   if (before->hasKey())
-    check(after->otherLines() == before->otherLines(), "lines that hold no value of the key changed");
+    check(linesOf(after->otherLines()) == linesOf(before->otherLines()),
+          "lines that hold no value of the key changed");
   return 0;
 }

@@ -1,12 +1,13 @@
 #include "calc_command.h"
 
-#include <cstdio>
-#include <sstream>
+#include <variant>
 
 #include "calc_options.h"
+#include "field_texts.h"
+#include "media_probe.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
-#include "orvelane/result_text.h"
+#include "report.h"
 
 namespace orvelane::calc {
 
@@ -50,121 +51,64 @@ class NoRegistry : public RegistryApi {
 // Sets each given value as its field's text, the way a user's edit would, then calculates as any
 // change handler does. Running time before credits start and the credits bitrate last, so no
 // passing state divides by a zero main duration that the final one would not.
-void fillIn(TForm1& form, const Options& options) {
+void fillIn(TForm1& form, const FieldTexts& fields) {
   auto set = [](TEdit& field, const std::optional<std::string>& text) {
     if (text) field.setText(*text);
   };
-  set(form.diskSize, options.disc);
-  set(form.audioBitrate, options.audio);
-  set(form.overheadEdit, options.overhead);
-  if (options.runningTime) {
-    form.mHour.setText(options.runningTime->hours);
-    form.mMinute.setText(options.runningTime->minutes);
-    form.mSecond.setText(options.runningTime->seconds);
-  }
-  if (options.creditsStart) {
-    form.tHour.setText(options.creditsStart->hours);
-    form.tMinute.setText(options.creditsStart->minutes);
-    form.tSecond.setText(options.creditsStart->seconds);
-  }
-  set(form.titlesBitrate, options.creditsBitrate);
+  auto setTime = [](TEdit& hours, TEdit& minutes, TEdit& seconds,
+                    const std::optional<TimeTexts>& time) {
+    if (!time) return;
+    hours.setText(time->hours);
+    minutes.setText(time->minutes);
+    seconds.setText(time->seconds);
+  };
+  set(form.diskSize, fields.disc);
+  set(form.audioBitrate, fields.audio);
+  set(form.overheadEdit, fields.overhead);
+  setTime(form.mHour, form.mMinute, form.mSecond, fields.runningTime);
+  setTime(form.tHour, form.tMinute, form.tSecond, fields.creditsStart);
+  set(form.titlesBitrate, fields.creditsBitrate);
   form.formatControlDigits();
   form.calculateBitrate();
 }
 
-std::string clock(std::int64_t seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-  return text;
+constexpr std::string_view kProgram = "orvelane-calc: ";
+
+Outcome usageError(const std::string& message) {
+  return {"", std::string(kProgram) + message + "\nTry 'orvelane-calc --help'.\n", 2};
 }
 
-// A time as its three fields show it, "h:m:s".
-std::string timeText(const TEdit& hours, const TEdit& minutes, const TEdit& seconds) {
-  std::string text = hours.text();
-  text.append(":").append(minutes.text()).append(":").append(seconds.text());
-  return text;
-}
-
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
-
-std::string explain(const TForm1& form, const BitrateInputs& in,
-                    const BitrateBreakdown<Extended>& b, char32_t separator) {
-  const auto number = [&](const Extended& v) { return resultText(binaryValue(v), separator); };
-  std::ostringstream out;
-  out << "Running time:     " << clock(b.runningTime) << " = " << b.runningTime << " s\n"
-      << "Credits start:    " << clock(b.creditsStart) << " = " << b.creditsStart << " s\n"
-      << "Credits length:   " << b.creditsLength << " s\n";
-  if (b.runningTime <= 0) {
-    out << "No running time: the result is 0.\n";
-  } else if (b.creditsCounted) {
-    out << "Credits amount:   " << b.creditsAmount << " kbit (" << b.creditsLength << " s * "
-        << in.creditsKbps << " Kbps + " << in.audioKbps << " Kbps + " << in.overheadKbps
-        << " Kbps)\n"
-        << "Credits size:     " << number(b.creditsSize) << " MB (/ 8000), rounded to "
-        << b.roundedCreditsSize << " MB\n";
-  } else {
-    out << "Credits:          not counted (they start at or after the end, or their bitrate is "
-           "0)\n";
-  }
-  if (b.runningTime > 0) {
-    out << "Remaining space:  " << b.remainingSpace << " MB (" << in.discMegabytes << " MB - "
-        << b.roundedCreditsSize << " MB)\n"
-        << "Main duration:    " << b.mainDuration << " s\n";
-  }
-  out << "Video bitrate:    " << form.vbrEdit.text() << " Kbps\n";
-  return out.str();
-}
-
-std::string json(const TForm1& form, const BitrateBreakdown<Extended>& b, char32_t separator) {
-  std::ostringstream out;
-  out << "{\"inputs\":{"
-      << "\"discSize\":" << jsonString(form.diskSize.text())
-      << ",\"audioBitrate\":" << jsonString(form.audioBitrate.text())
-      << ",\"creditsBitrate\":" << jsonString(form.titlesBitrate.text())
-      << ",\"overhead\":" << jsonString(form.overheadEdit.text())
-      << ",\"runningTime\":" << jsonString(timeText(form.mHour, form.mMinute, form.mSecond))
-      << ",\"creditsStart\":" << jsonString(timeText(form.tHour, form.tMinute, form.tSecond))
-      << "},\"discBytes\":" << jsonString(form.diskSizeBytes.text())
-      << ",\"runningTimeSeconds\":" << b.runningTime
-      << ",\"creditsStartSeconds\":" << b.creditsStart
-      << ",\"creditsLengthSeconds\":" << b.creditsLength
-      << ",\"creditsCounted\":" << (b.creditsCounted ? "true" : "false")
-      << ",\"creditsAmountKbit\":" << jsonString(b.creditsAmount.str())
-      << ",\"creditsSizeMB\":" << jsonString(resultText(binaryValue(b.creditsSize), separator))
-      << ",\"roundedCreditsSizeMB\":" << jsonString(b.roundedCreditsSize.str())
-      << ",\"remainingSpaceMB\":" << jsonString(b.remainingSpace.str())
-      << ",\"mainDurationSeconds\":" << b.mainDuration
-      << ",\"result\":" << jsonString(form.vbrEdit.text()) << "}\n";
-  return out.str();
+// A failure of the calculation or of the media file: JSON readers get it on stdout too.
+Outcome failure(const Options& options, const std::string& message) {
+  const std::string out = options.output == Options::Output::Json
+                              ? "{\"error\": " + jsonString(message) + "}\n"
+                              : std::string();
+  return {out, std::string(kProgram) + message + "\n", 1};
 }
 
 }  // namespace
 
 Outcome run(const std::vector<std::string>& arguments) {
   const Parsed parsed = parseOptions(arguments);
-  if (!parsed.options) {
-    return {"", "orvelane-calc: " + parsed.error.message + "\n" + kUsage, 2};
-  }
+  if (!parsed.options) return usageError(parsed.error);
   const Options& options = *parsed.options;
-  if (options.help) return {kUsage, "", 0};
-  if (options.version) return {"orvelane-calc 1.0.0\n", "", 0};
+  if (options.help) return {helpText(), "", 0};
+  if (options.version) return {"orvelane-calc " ORVELANE_VERSION "\n", "", 0};
+
+  MediaFacts media;
+  if (options.mediaFile) {
+    const MediaProbe probe = probeMedia(*options.mediaFile);
+    if (!probe.error.empty()) return failure(options, probe.error);
+    if (!options.runningTime && !probe.facts.runningSeconds) {
+      return failure(options, probe.durationProblem);
+    }
+    if (options.audio.empty() && !probe.facts.audioKbps)
+      return failure(options, probe.audioProblem);
+    media = probe.facts;
+  }
+  auto fields =
+      options.asTyped ? typedFieldTexts(options, media) : strictFieldTexts(options, media);
+  if (const auto* problem = std::get_if<std::string>(&fields)) return usageError(*problem);
 
   NoClipboard clipboard;
   FixedSeparator separator(options.decimalSeparator);
@@ -173,18 +117,22 @@ Outcome run(const std::vector<std::string>& arguments) {
   NoRegistry registry;
   TForm1 form(Platform{clipboard, separator, shell, errors, registry});
   try {
-    fillIn(form, options);
+    fillIn(form, std::get<FieldTexts>(fields));
   } catch (const Exception& error) {
-    return {"", errorBoxText(error.message()) + "\n", 1};
+    return failure(options, errorBoxText(error.message()));
   }
-  if (options.output == Options::Output::Result) return {form.vbrEdit.text() + "\n", "", 0};
-  // The same values the form just calculated from, for showing each step.
+  // The same values the form just calculated from, for the steps and the whole number.
   const BitrateInputs in = form.bitrateInputs();
   const auto breakdown = computeBitrate<Extended>(in);
-  const char32_t mark = options.decimalSeparator;
-  return {options.output == Options::Output::Json ? json(form, breakdown, mark)
-                                                  : explain(form, in, breakdown, mark),
-          "", 0};
+  switch (options.output) {
+    case Options::Output::Result:
+      return {(options.integer ? wholeKbpsText(breakdown) : form.vbrEdit.text()) + "\n", "", 0};
+    case Options::Output::Json:
+      return {jsonText(form, in, breakdown), "", 0};
+    case Options::Output::Explain:
+      break;
+  }
+  return {explainText(form, in, breakdown, options.decimalSeparator), "", 0};
 }
 
 }  // namespace orvelane::calc

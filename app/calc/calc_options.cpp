@@ -1,102 +1,115 @@
 #include "calc_options.h"
 
-#include <array>
-#include <string_view>
-#include <utility>
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <sstream>
 
 #include "orvelane/presets.h"
 #include "orvelane/utf8.h"
+#include "presets_by_name.h"
 
 namespace orvelane::calc {
 
-const char* const kUsage =
-    "Usage: orvelane-calc [--disc MB|dvd|dvd-dl|bd|bd-dl|bd-xl|bd-ql] [--audio KBPS]\n"
-    "                     [--credits-bitrate KBPS] [--overhead KBPS]\n"
-    "                     [--running-time [[H:]M:]S] [--credits-start [[H:]M:]S]\n"
-    "                     [--decimal-separator C] [--explain | --json] [--help] [--version]\n"
-    "\n"
-    "Prints the video bitrate (Kbps) for the main part of a film so that the whole film fills\n"
-    "the disc. Defaults: running time 2:25:16, credits start 2:15:34, overhead 2 Kbps.\n";
-
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::size_t>, 6> kDiscNames{
-    {{"dvd", 0}, {"dvd-dl", 1}, {"bd", 2}, {"bd-dl", 3}, {"bd-xl", 4}, {"bd-ql", 5}}};
-
-std::string discMegabytes(const std::string& value) {
-  for (const auto& [name, index] : kDiscNames) {
-    if (value == name) return std::string(kDiscPresets[index].megabytes);
-  }
-  return value;
-}
-
-std::optional<TimeTexts> timeTexts(const std::string& value) {
-  std::vector<std::string> parts{""};
-  for (const char c : value) {
-    if (c == ':') {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  if (parts.size() > 3) return std::nullopt;
-  while (parts.size() < 3)
-    parts.insert(parts.begin(), "0");
-  return TimeTexts{parts[0], parts[1], parts[2]};
+// A separator that could be read as part of a number would make the result ambiguous.
+bool isNumberCharacter(char32_t c) {
+  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E';
 }
 
 }  // namespace
 
+std::string helpText() {
+  std::ostringstream out;
+  out << "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]\n"
+         "Prints the video bitrate (Kbps) at which to encode the main part of a film so that the\n"
+         "whole film fills the disc. With MEDIA-FILE, the running time and the audio bitrate are\n"
+         "read from the film; --running-time and --audio win over what the film says.\n"
+         "\n"
+         "  --disc MB|NAME             disc capacity in MB (1 MB = 1 MiB of bytes, 8000 kbit of\n"
+         "                             bitrate), or a disc name; required\n"
+         "  --running-time DURATION    running time; required unless MEDIA-FILE is given\n"
+         "  --audio KBPS               audio bitrate; give it once per track, the tracks are\n"
+         "                             summed (default: 0, or the film's audio)\n"
+         "  --credits-start DURATION   when the end credits begin\n"
+         "  --credits-bitrate KBPS     video bitrate for the credits; goes with --credits-start\n"
+         "                             (default: no credits segment)\n"
+         "  --overhead KBPS            container overhead (default: 2)\n"
+         "  --integer                  print the result rounded down to a whole Kbps\n"
+         "  --explain                  show each step and the planned size of the film\n"
+         "  --json                     print every step as JSON\n"
+         "  --decimal-separator C      the result's decimal separator (default: .)\n"
+         "  --as-typed                 give each value to its field as typed, cleaned the way the\n"
+         "                             window cleans it, with the window's initial texts\n"
+         "  -h, --help                 show this help and exit\n"
+         "  -V, --version              show the version and exit\n"
+         "\n"
+         "DURATION is H:MM:SS, M:SS or S; the leading part may be any size (90:00 and 5400 are\n"
+         "both 1:30:00), up to 23:59:59.\n"
+         "\n"
+         "Disc names:\n";
+  for (const auto& [name, index] : kDiscNames) {
+    out << "  " << name << std::string(8 - name.size(), ' ') << kDiscPresets[index].megabytes
+        << " MB\n";
+  }
+  out << "\n"
+         "Exit status: 0 done, 1 the calculation or the media file failed (or stdout could not\n"
+         "be written), 2 bad usage.\n";
+  return out.str();
+}
+
 Parsed parseOptions(const std::vector<std::string>& arguments) {
   Options options;
+  CLI::App app("orvelane-calc", "orvelane-calc");
+  app.set_help_flag();
+  // As GNU tools do, an option given again overrides the earlier one.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::string disc, creditsBitrate, overhead, runningTime, creditsStart, mediaFile, separator;
+  auto* discOption = app.add_option("--disc", disc);
+  app.add_option("--audio", options.audio)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  auto* creditsBitrateOption = app.add_option("--credits-bitrate", creditsBitrate);
+  auto* overheadOption = app.add_option("--overhead", overhead);
+  auto* runningTimeOption = app.add_option("--running-time", runningTime);
+  auto* creditsStartOption = app.add_option("--credits-start", creditsStart);
+  auto* separatorOption = app.add_option("--decimal-separator", separator);
   bool explain = false, json = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> inlineValue;
-    if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
-      inlineValue = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    auto flag = [&](bool& target) {
-      if (inlineValue) return false;
-      target = true;
-      return true;
-    };
-    if (name == "--help" && flag(options.help)) continue;
-    if (name == "--version" && flag(options.version)) continue;
-    if (name == "--explain" && flag(explain)) continue;
-    if (name == "--json" && flag(json)) continue;
-
-    const bool takesValue = name == "--disc" || name == "--audio" || name == "--credits-bitrate" ||
-                            name == "--overhead" || name == "--running-time" ||
-                            name == "--credits-start" || name == "--decimal-separator";
-    if (!takesValue) return {std::nullopt, {"unknown option '" + arguments[i] + "'"}};
-    if (!inlineValue && i + 1 >= arguments.size()) {
-      return {std::nullopt, {"option '" + name + "' needs a value"}};
-    }
-    const std::string value = inlineValue ? *inlineValue : arguments[++i];
-
-    if (name == "--disc") {
-      options.disc = discMegabytes(value);
-    } else if (name == "--audio") {
-      options.audio = value;
-    } else if (name == "--credits-bitrate") {
-      options.creditsBitrate = value;
-    } else if (name == "--overhead") {
-      options.overhead = value;
-    } else if (name == "--decimal-separator") {
-      const std::u32string separator = utf8::decode(value);
-      if (separator.size() != 1 || utf8::encode(separator[0]) != value) {
-        return {std::nullopt, {"the decimal separator must be one character"}};
-      }
-      options.decimalSeparator = separator[0];
-    } else {
-      auto time = timeTexts(value);
-      if (!time) return {std::nullopt, {"a time is [[H:]M:]S, not '" + value + "'"}};
-      (name == "--running-time" ? options.runningTime : options.creditsStart) = std::move(time);
-    }
+  app.add_flag("--explain", explain);
+  app.add_flag("--json", json);
+  app.add_flag("--integer", options.integer);
+  app.add_flag("--as-typed", options.asTyped);
+  app.add_flag("-h,--help", options.help);
+  app.add_flag("-V,--version", options.version);
+  auto* mediaOption = app.add_option("MEDIA-FILE", mediaFile);
+  try {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    return {std::nullopt, error.what()};
   }
-  if (explain && json) return {std::nullopt, {"--explain and --json cannot be given together"}};
+  if (options.help || options.version) return {std::move(options), {}};
+
+  const auto take = [](CLI::Option* option, std::string& value, std::optional<std::string>& to) {
+    if (option->count() > 0) to = std::move(value);
+  };
+  take(discOption, disc, options.disc);
+  take(creditsBitrateOption, creditsBitrate, options.creditsBitrate);
+  take(overheadOption, overhead, options.overhead);
+  take(runningTimeOption, runningTime, options.runningTime);
+  take(creditsStartOption, creditsStart, options.creditsStart);
+  take(mediaOption, mediaFile, options.mediaFile);
+  if (separatorOption->count() > 0) {
+    const std::u32string decoded = utf8::decode(separator);
+    if (decoded.size() != 1 || utf8::encode(decoded[0]) != separator ||
+        isNumberCharacter(decoded[0])) {
+      return {std::nullopt, "--decimal-separator: '" + separator +
+                                "' is not one character other than a digit, a sign or E"};
+    }
+    options.decimalSeparator = decoded[0];
+  }
+  if (explain && json) return {std::nullopt, "--explain and --json cannot be given together"};
   options.output = json      ? Options::Output::Json
                    : explain ? Options::Output::Explain
                              : Options::Output::Result;

@@ -6,36 +6,32 @@
 
 namespace orvelane::calc {
 
-// A time as the fields take it: hours, minutes and seconds texts.
-struct TimeTexts {
-  std::string hours, minutes, seconds;
-};
-
+// The command line as given, before any value is checked.
 struct Options {
-  std::optional<std::string> disc;  // megabytes text, presets already resolved
-  std::optional<std::string> audio;
+  std::optional<std::string> disc;
+  std::vector<std::string> audio;  // one per audio track
   std::optional<std::string> creditsBitrate;
   std::optional<std::string> overhead;
-  std::optional<TimeTexts> runningTime;
-  std::optional<TimeTexts> creditsStart;
+  std::optional<std::string> runningTime;
+  std::optional<std::string> creditsStart;
+  std::optional<std::string> mediaFile;
   char32_t decimalSeparator = U'.';
   enum class Output { Result, Explain, Json } output = Output::Result;
+  bool integer = false;
+  bool asTyped = false;
   bool help = false;
   bool version = false;
-};
-
-struct UsageError {
-  std::string message;
 };
 
 // Either the options, or what is wrong with the command line.
 struct Parsed {
   std::optional<Options> options;
-  UsageError error;
+  std::string error;
 };
 
 Parsed parseOptions(const std::vector<std::string>& arguments);
 
-extern const char* const kUsage;
+// The --help text.
+std::string helpText();
 
 }  // namespace orvelane::calc

@@ -19,54 +19,182 @@ Outcome runWords(const std::string& commandLine) {
   return run(arguments);
 }
 
-TEST(OrvelaneCalc, Invocations) {
-  struct Row {
-    const char* arguments;
-    const char* out;  // the first line of stdout
-    const char* err;  // the first line of stderr
-    int status;
-  } rows[] = {
-      {"--disc dvd --audio 192 --credits-bitrate 200", "4167.93754610278", "", 0},
-      {"--disc=4450 --audio=192 --credits-bitrate=200", "4167.93754610278", "", 0},
-      {"--disc dvd-dl", "7395.88893988068", "", 0},
-      {"--disc bd-ql --audio 640", "111335.971546581", "", 0},
-      {"--disc dvd --audio 1a92", "3890.44240477283", "", 0},
-      {"--disc dvd --running-time 30:0:0", "427.951690821256", "", 0},
-      {"--disc dvd --running-time 145:16", "10009.2485939258", "", 0},  // M:S, 0:59:16
-      {"--disc dvd --running-time 8716", "603387.830508475", "", 0},    // S: 0:00:59
-      {"--disc dvd --credits-bitrate 200 --decimal-separator ,", "4359,93754610278", "", 0},
-      {"--disc 1 --running-time 0:0:1 --overhead 0", "8000", "", 0},
-      {"", "0", "", 0},
-      {"--credits-start 0:0:0 --disc dvd --credits-bitrate 200", "",
-       "Floating point division by zero.", 1},
-      {"--disc 0 --running-time 0:0:1 --credits-start 0 --credits-bitrate 1 --overhead 0", "",
-       "Invalid floating point operation.", 1},
-      {"--running-time 2147483648:0:0", "", "'2147483648' is not a valid integer value.", 1},
-      {"--bogus", "", "orvelane-calc: unknown option '--bogus'", 2},
-      {"--audio", "", "orvelane-calc: option '--audio' needs a value", 2},
-      {"--decimal-separator ,,", "", "orvelane-calc: the decimal separator must be one character",
-       2},
-      {"--running-time 1:2:3:4", "", "orvelane-calc: a time is [[H:]M:]S, not '1:2:3:4'", 2},
-      {"--explain --json", "", "orvelane-calc: --explain and --json cannot be given together", 2},
-      {"--help=yes", "", "orvelane-calc: unknown option '--help=yes'", 2},
-      {"--version", "orvelane-calc 1.0.0", "", 0},
-      {"--help", "Usage: orvelane-calc [--disc MB|dvd|dvd-dl|bd|bd-dl|bd-xl|bd-ql] [--audio KBPS]",
-       "", 0},
-  };
-  for (const Row& row : rows) {
+struct Invocation {
+  const char* arguments;
+  const char* out;  // the first line of stdout
+  const char* err;  // the first line of stderr
+  int status;
+};
+
+void expectOutcomes(const std::vector<Invocation>& rows) {
+  for (const Invocation& row : rows) {
     SCOPED_TRACE(row.arguments);
     const Outcome outcome = runWords(row.arguments);
     EXPECT_EQ(outcome.out.substr(0, outcome.out.find('\n')), row.out);
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), row.err);
     EXPECT_EQ(outcome.status, row.status);
     if (row.status == 2) {
-      EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+      EXPECT_EQ(outcome.err.substr(outcome.err.find('\n') + 1), "Try 'orvelane-calc --help'.\n");
     }
   }
 }
 
+constexpr const char* kFilm = "--running-time 2:25:16 --credits-start 2:15:34 ";
+
+TEST(OrvelaneCalc, StrictInvocations) {
+  const std::string film = kFilm;
+  expectOutcomes({
+      {"--disc dvd --audio 192 --credits-bitrate 200 --running-time 2:25:16 --credits-start "
+       "2:15:34",
+       "4167.93754610278", "", 0},
+      {"--disc=DVD --audio=192 --credits-bitrate=200 --running-time=2:25:16 "
+       "--credits-start=2:15:34",
+       "4167.93754610278", "", 0},
+      {"--disc dvd --audio 128 --audio 64 --credits-bitrate 200 --running-time 2:25:16 "
+       "--credits-start 2:15:34",
+       "4167.93754610278", "", 0},  // tracks summed
+      {"--disc Bd-Ql --audio 640 --running-time 2:25:16", "111335.971546581", "", 0},
+      {"--disc dvd --running-time 90:00", "6590.59259259259", "", 0},
+      {"--disc dvd --running-time 5400", "6590.59259259259", "", 0},
+      {"--disc dvd --running-time 1:30:00 --integer", "6590", "", 0},
+      {"--disc 1 --running-time 1 --overhead 0", "8000", "", 0},
+      {"--disc dvd --running-time 23:59:59 --decimal-separator ,", "410,041806039422", "", 0},
+      {"--disc 1 --audio 9000 --running-time 1:00:00 --integer", "0", "", 0},
+      {"--disc dvd --running-time 2:25:16 --credits-start 0 --credits-bitrate 200", "",
+       "orvelane-calc: Floating point division by zero.", 1},
+      {"--disc DVD", "", "orvelane-calc: no running time: give --running-time or a media file", 2},
+      {"--running-time 1", "", "orvelane-calc: no disc: give --disc with megabytes or a disc name",
+       2},
+      {"--disc 4.37 --running-time 1", "",
+       "orvelane-calc: --disc: '4.37' is not a whole number of megabytes or a disc name (dvd, "
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       2},
+      {"--disc -5 --running-time 1", "",
+       "orvelane-calc: --disc: '-5' is not a whole number of megabytes or a disc name (dvd, "
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       2},
+      {"--disc 1234567890123456789 --running-time 1", "",
+       "orvelane-calc: --disc: '1234567890123456789' is not a whole number of megabytes or a disc "
+       "name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       2},
+      {"--disc dvd --running-time 1 --audio 1a92", "",
+       "orvelane-calc: --audio: '1a92' is not a whole number of Kbps (up to 18 digits)", 2},
+      {"--disc dvd --running-time 1 --audio --json", "",
+       "orvelane-calc: --audio: '--json' is not a whole number of Kbps (up to 18 digits)", 2},
+      {"--disc dvd --running-time 1 --audio 999999999999999999 --audio 1", "",
+       "orvelane-calc: --audio: the tracks add up to more than 18 digits", 2},
+      {"--disc dvd --running-time 1 --overhead 2.5", "",
+       "orvelane-calc: --overhead: '2.5' is not a whole number of Kbps (up to 18 digits)", 2},
+      {"--disc dvd --running-time 1:60", "",
+       "orvelane-calc: --running-time: '1:60' is not a duration (H:MM:SS, M:SS or S, the minutes "
+       "and seconds 0 to 59)",
+       2},
+      {"--disc dvd --running-time 1:2:3:4", "",
+       "orvelane-calc: --running-time: '1:2:3:4' is not a duration (H:MM:SS, M:SS or S, the "
+       "minutes and seconds 0 to 59)",
+       2},
+      {"--disc dvd --running-time 24:00:00", "",
+       "orvelane-calc: --running-time: '24:00:00' is longer than 23:59:59, the most the "
+       "calculator takes",
+       2},
+      {"--disc dvd --running-time 99999999999999999999", "",
+       "orvelane-calc: --running-time: '99999999999999999999' is not a duration (H:MM:SS, M:SS or "
+       "S, the minutes and seconds 0 to 59)",
+       2},
+      {"--disc dvd --running-time 2:00:00 --credits-start 1:50:00", "",
+       "orvelane-calc: --credits-start and --credits-bitrate go together: give both or neither", 2},
+      {"--disc dvd --running-time 1 --decimal-separator ,,", "",
+       "orvelane-calc: --decimal-separator: ',,' is not one character other than a digit, a sign "
+       "or E",
+       2},
+      {"--disc dvd --running-time 1 --decimal-separator -", "",
+       "orvelane-calc: --decimal-separator: '-' is not one character other than a digit, a sign "
+       "or E",
+       2},
+      {"--disc dvd --running-time 1 --explain --json", "",
+       "orvelane-calc: --explain and --json cannot be given together", 2},
+      {"--disc bd --disc dvd --running-time 1:30:00", "6590.59259259259", "", 0},  // the last
+      {"--bogus", "", "orvelane-calc: The following argument was not expected: --bogus", 2},
+      {"--disc dvd --running-time 1 a.mkv b.mkv", "",
+       "orvelane-calc: The following argument was not expected: b.mkv", 2},
+      {"--disc", "", "orvelane-calc: --disc: 1 required TEXT missing", 2},
+      {"--version", "orvelane-calc " ORVELANE_VERSION, "", 0},
+      {"-V", "orvelane-calc " ORVELANE_VERSION, "", 0},
+      {"-h", "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]", "", 0},
+      {"--help", "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]", "", 0},
+  });
+}
+
+// "--" ends the options: what follows is the media file, which a build without a demuxer
+// cannot read and says so.
+TEST(OrvelaneCalc, AfterTheOptionsComesTheMediaFile) {
+  const Outcome outcome = runWords("--disc dvd --running-time 1:00:00 -- --json");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, ORVELANE_MEDIA_PROBE
+                             ? "orvelane-calc: --json: No such file or directory\n"
+                             : "orvelane-calc: this build cannot read media files; give "
+                               "--running-time and --audio\n");
+}
+
+// The window's cleaning, clamps and initial texts, as before strict checking.
+TEST(OrvelaneCalc, AsTypedInvocations) {
+  expectOutcomes({
+      {"--as-typed --disc dvd --audio 192 --credits-bitrate 200", "4167.93754610278", "", 0},
+      {"--as-typed --disc=4450 --audio=192 --credits-bitrate=200", "4167.93754610278", "", 0},
+      {"--as-typed --disc dvd-dl", "7395.88893988068", "", 0},
+      {"--as-typed --disc bd-ql --audio 640", "111335.971546581", "", 0},
+      {"--as-typed --disc dvd --audio 1a92", "3890.44240477283", "", 0},
+      {"--as-typed --disc dvd --running-time 30:0:0", "427.951690821256", "", 0},
+      {"--as-typed --disc dvd --running-time 145:16", "10009.2485939258", "", 0},  // 0:59:16
+      {"--as-typed --disc dvd --running-time 8716", "603387.830508475", "", 0},    // 0:00:59
+      {"--as-typed --disc dvd --credits-bitrate 200 --decimal-separator ,", "4359,93754610278", "",
+       0},
+      {"--as-typed --disc 1 --running-time 0:0:1 --overhead 0", "8000", "", 0},
+      {"--as-typed", "0", "", 0},
+      {"--as-typed --credits-start 0:0:0 --disc dvd --credits-bitrate 200", "",
+       "orvelane-calc: Floating point division by zero.", 1},
+      {"--as-typed --disc 0 --running-time 0:0:1 --credits-start 0 --credits-bitrate 1 "
+       "--overhead 0",
+       "", "orvelane-calc: Invalid floating point operation.", 1},
+      {"--as-typed --running-time 2147483648:0:0", "",
+       "orvelane-calc: '2147483648' is not a valid integer value.", 1},
+      {"--as-typed --audio 1 --audio 2", "",
+       "orvelane-calc: --as-typed takes one --audio: the field holds one text", 2},
+      {"--as-typed --running-time 1:2:3:4", "",
+       "orvelane-calc: --running-time: a time is [[H:]M:]S, not '1:2:3:4'", 2},
+  });
+}
+
+// What strict checking accepts, the window's cleaning leaves as it is.
+TEST(OrvelaneCalc, StrictAndAsTypedAgreeOnEveryAcceptedValue) {
+  std::mt19937 random(11);
+  auto number = [&](unsigned limit) { return std::to_string(random() % limit); };
+  const char* discs[] = {"dvd", "dvd-dl", "bd", "bd-dl", "bd-xl", "bd-ql"};
+  for (int i = 0; i < 200; ++i) {
+    const std::string disc = i % 2 ? discs[random() % 6] : number(130000);
+    const std::string running = number(24) + ":" + number(60) + ":" + number(60);
+    std::vector<std::string> arguments{"--disc",     disc,       "--audio",        number(2000),
+                                       "--overhead", number(10), "--running-time", running};
+    if (i % 3) {
+      const std::string start = number(24) + ":" + number(60) + ":" + number(60);
+      arguments.insert(arguments.end(),
+                       {"--credits-start", start, "--credits-bitrate", number(3000)});
+    }
+    const Outcome strictOutcome = run(arguments);
+    arguments.push_back("--as-typed");
+    const Outcome typedOutcome = run(arguments);
+    SCOPED_TRACE(running + " " + disc);
+    EXPECT_NE(strictOutcome.status, 2) << strictOutcome.err;
+    EXPECT_EQ(strictOutcome.status, typedOutcome.status);
+    EXPECT_EQ(strictOutcome.out, typedOutcome.out);
+    EXPECT_EQ(strictOutcome.err, typedOutcome.err);
+  }
+}
+
 TEST(OrvelaneCalc, JsonReadsBack) {
-  const Outcome outcome = runWords("--disc dvd --audio 192 --credits-bitrate 200 --json");
+  const Outcome outcome =
+      runWords(std::string(kFilm) + "--disc dvd --audio 192 --credits-bitrate 200 --json");
   ASSERT_EQ(outcome.status, 0);
   std::istringstream text(outcome.out);
   boost::property_tree::ptree json;
@@ -80,16 +208,30 @@ TEST(OrvelaneCalc, JsonReadsBack) {
   EXPECT_EQ(json.get<std::string>("remainingSpaceMB"), "4435");
   EXPECT_EQ(json.get<int>("mainDurationSeconds"), 8134);
   EXPECT_EQ(json.get<std::string>("result"), "4167.93754610278");
+  EXPECT_EQ(json.get<std::string>("resultKbps"), "4167.93754610278");
+  EXPECT_EQ(json.get<std::string>("plannedBytes"), "4463663499");
+  EXPECT_EQ(json.get<std::string>("plannedPercentOfDisc"), "95.66");
+  // Numbers are numbers, not strings.
+  EXPECT_NE(outcome.out.find("\"discBytes\":4666163200,"), std::string::npos);
+  EXPECT_NE(outcome.out.find("\"resultKbps\":4167.93754610278}"), std::string::npos);
 
   // A separator that JSON must escape still reads back.
-  const Outcome quoted = runWords("--disc dvd --decimal-separator \" --json");
+  const Outcome quoted =
+      runWords("--disc dvd --running-time 2:25:16 --decimal-separator \" --json");
   std::istringstream quotedText(quoted.out);
   boost::property_tree::read_json(quotedText, json);
   EXPECT_EQ(json.get<std::string>("result"), "4082\"44240477283");
+
+  // A failed calculation is an error object too.
+  const Outcome failed =
+      runWords("--disc dvd --running-time 2:25:16 --credits-start 0 --credits-bitrate 200 --json");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "{\"error\": \"Floating point division by zero.\"}\n");
 }
 
 TEST(OrvelaneCalc, ExplainsEachStep) {
-  const Outcome outcome = runWords("--disc dvd --audio 192 --credits-bitrate 200 --explain");
+  const Outcome outcome =
+      runWords(std::string(kFilm) + "--disc dvd --audio 192 --credits-bitrate 200 --explain");
   EXPECT_EQ(outcome.out,
             "Running time:     2:25:16 = 8716 s\n"
             "Credits start:    2:15:34 = 8134 s\n"
@@ -98,9 +240,18 @@ TEST(OrvelaneCalc, ExplainsEachStep) {
             "Credits size:     14.57425 MB (/ 8000), rounded to 15 MB\n"
             "Remaining space:  4435 MB (4450 MB - 15 MB)\n"
             "Main duration:    8134 s\n"
-            "Video bitrate:    4167.93754610278 Kbps\n");
-  const Outcome noCredits = runWords("--disc dvd --explain");
+            "Total bitrate:    4361.93754610278 Kbps (4435 MB * 8000 / 8134 s), less 192 Kbps "
+            "audio and 2 Kbps overhead\n"
+            "Video bitrate:    4167.93754610278 Kbps\n"
+            "Planned size:     4463663499 bytes = 4256.88 MiB = 95.66 % of the disc\n"
+            "                  (audio and overhead run through the credits too; the credits size "
+            "above counts them once)\n");
+  const Outcome noCredits = runWords("--disc dvd --running-time 1:00:00 --explain");
   EXPECT_NE(noCredits.out.find("Credits:          not counted"), std::string::npos);
+  const Outcome tooSmall = runWords("--disc 1 --audio 9000 --running-time 1:00:00 --explain");
+  EXPECT_NE(
+      tooSmall.out.find("Video bitrate:    0 Kbps (below 0, raised to 0: the disc is too small)"),
+      std::string::npos);
 }
 
 // The command line and the window share one path: typing the same values gives the same text.
@@ -112,10 +263,10 @@ TEST(OrvelaneCalc, MatchesTheWindowForTheSameValues) {
                       overhead = number(10);
     const std::string running[] = {number(4), number(60), number(60)};
     const std::string start[] = {number(4), number(60), number(60)};
-    const Outcome cli =
-        run({"--disc", disc, "--audio", audio, "--credits-bitrate", credits, "--overhead", overhead,
-             "--running-time", running[0] + ":" + running[1] + ":" + running[2], "--credits-start",
-             start[0] + ":" + start[1] + ":" + start[2]});
+    const Outcome cli = run({"--as-typed", "--disc", disc, "--audio", audio, "--credits-bitrate",
+                             credits, "--overhead", overhead, "--running-time",
+                             running[0] + ":" + running[1] + ":" + running[2], "--credits-start",
+                             start[0] + ":" + start[1] + ":" + start[2]});
 
     orvelane::testing::FormFixture window;
     window.form.windowShown();
@@ -136,7 +287,7 @@ TEST(OrvelaneCalc, MatchesTheWindowForTheSameValues) {
       EXPECT_EQ(cli.out, window.form.vbrEdit.text() + "\n");
     } else {
       ASSERT_FALSE(window.errors.messages.empty());
-      EXPECT_EQ(cli.err, errorBoxText(window.errors.messages.back()) + "\n");
+      EXPECT_EQ(cli.err, "orvelane-calc: " + errorBoxText(window.errors.messages.back()) + "\n");
     }
   }
 }

@@ -32,6 +32,8 @@ struct BitrateBreakdown {
   Int128 roundedCreditsSize = 0;   // N, M to the nearest whole number, ties to even
   Int128 remainingSpace = 0;       // F = D - N, megabytes
   std::int64_t mainDuration = 0;   // L, seconds
+  Float total = 0;                 // the bitrate before audio and overhead are taken away, Kbps
+  bool raisedToZero = false;       // the video bitrate came out below 0
   Float result = 0;                // V, Kbps, never below 0
 };
 
@@ -89,7 +91,9 @@ BitrateBreakdown<Float> computeBitrate(const BitrateInputs& in) {
   const Float perSecond = toFloat<Float>(out.remainingSpace) / Float(out.mainDuration);
   const Float total = perSecond * Float(kKilobitsPerMegabyte);
   const Float video = difference(difference(total, Float(in.audioKbps)), Float(in.overheadKbps));
-  out.result = video < 0 ? Float(0) : video;
+  out.total = total;
+  out.raisedToZero = video < 0;
+  out.result = out.raisedToZero ? Float(0) : video;
   return out;
 }
 

@@ -1,0 +1,190 @@
+#include "field_texts.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "orvelane/presets.h"
+#include "presets_by_name.h"
+
+namespace orvelane::calc {
+
+namespace {
+
+constexpr std::size_t kMostDigits = 18;  // what a field holds
+constexpr std::int64_t kLargestField = 999'999'999'999'999'999;
+constexpr std::int64_t kLongestDuration = 23 * 3600 + 59 * 60 + 59;
+
+bool isWholeNumber(const std::string& text) {
+  return !text.empty() && text.size() <= kMostDigits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+std::optional<std::string> presetMegabytes(const std::string& name) {
+  for (const auto& [presetName, index] : kDiscNames)
+    if (name == presetName) return std::string(kDiscPresets[index].megabytes);
+  return std::nullopt;
+}
+
+TimeTexts timeTexts(std::int64_t seconds) {
+  return {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
+          std::to_string(seconds % 60)};
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> parts{""};
+  for (const char c : text) {
+    if (c == ':') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+// H:MM:SS, M:SS or S, the leading part of any size, the others 0 to 59.
+std::optional<std::int64_t> durationSeconds(const std::string& text) {
+  const std::vector<std::string> parts = split(text);
+  if (parts.size() > 3 || !isWholeNumber(parts.front())) return std::nullopt;
+  std::int64_t total = std::stoll(parts.front());
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].empty() || parts[i].size() > 2 || !isWholeNumber(parts[i])) return std::nullopt;
+    const int part = std::stoi(parts[i]);
+    if (part > 59) return std::nullopt;
+    if (total > kLongestDuration) return total;  // already too long; no overflow below
+    total = total * 60 + part;
+  }
+  return total;
+}
+
+struct Problem {
+  std::string message;
+};
+
+std::string wholeKbps(const char* option, const std::string& value) {
+  if (!isWholeNumber(value)) {
+    throw Problem{std::string(option) + ": '" + value +
+                  "' is not a whole number of Kbps (up to 18 digits)"};
+  }
+  return value;
+}
+
+TimeTexts duration(const char* option, const std::string& value) {
+  const auto seconds = durationSeconds(value);
+  if (!seconds) {
+    throw Problem{std::string(option) + ": '" + value +
+                  "' is not a duration (H:MM:SS, M:SS or S, the minutes and seconds 0 to 59)"};
+  }
+  if (*seconds > kLongestDuration) {
+    throw Problem{std::string(option) + ": '" + value +
+                  "' is longer than 23:59:59, the most the calculator takes"};
+  }
+  return timeTexts(*seconds);
+}
+
+FieldTexts strict(const Options& options, const MediaFacts& media) {
+  FieldTexts fields;
+  if (!options.disc) throw Problem{"no disc: give --disc with megabytes or a disc name"};
+  if (auto megabytes = presetMegabytes(lowered(*options.disc))) {
+    fields.disc = std::move(megabytes);
+  } else if (isWholeNumber(*options.disc)) {
+    fields.disc = options.disc;
+  } else {
+    throw Problem{"--disc: '" + *options.disc +
+                  "' is not a whole number of megabytes or a disc name "
+                  "(dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)"};
+  }
+
+  std::int64_t audio = 0;
+  for (const std::string& track : options.audio) {
+    audio += std::stoll(wholeKbps("--audio", track));
+    if (audio > kLargestField) throw Problem{"--audio: the tracks add up to more than 18 digits"};
+  }
+  if (options.audio.empty() && media.audioKbps) audio = *media.audioKbps;
+  fields.audio = std::to_string(audio);
+  fields.overhead = options.overhead ? wholeKbps("--overhead", *options.overhead) : "2";
+
+  if (options.runningTime) {
+    fields.runningTime = duration("--running-time", *options.runningTime);
+  } else if (media.runningSeconds) {
+    if (*media.runningSeconds > kLongestDuration) {
+      throw Problem{"the film runs longer than 23:59:59, the most the calculator takes"};
+    }
+    fields.runningTime = timeTexts(*media.runningSeconds);
+  } else {
+    throw Problem{"no running time: give --running-time or a media file"};
+  }
+
+  if (options.creditsStart.has_value() != options.creditsBitrate.has_value()) {
+    throw Problem{"--credits-start and --credits-bitrate go together: give both or neither"};
+  }
+  if (options.creditsStart) {
+    fields.creditsStart = duration("--credits-start", *options.creditsStart);
+    fields.creditsBitrate = wholeKbps("--credits-bitrate", *options.creditsBitrate);
+  } else {
+    // No credits segment: it starts where the film ends.
+    fields.creditsStart = fields.runningTime;
+    fields.creditsBitrate = "0";
+  }
+  return fields;
+}
+
+TimeTexts typedTime(const char* option, const std::string& value) {
+  std::vector<std::string> parts = split(value);
+  if (parts.size() > 3)
+    throw Problem{std::string(option) + ": a time is [[H:]M:]S, not '" + value + "'"};
+  while (parts.size() < 3)
+    parts.insert(parts.begin(), "0");
+  return {parts[0], parts[1], parts[2]};
+}
+
+FieldTexts typed(const Options& options, const MediaFacts& media) {
+  FieldTexts fields;
+  if (options.disc) fields.disc = presetMegabytes(*options.disc).value_or(*options.disc);
+  if (options.audio.size() > 1)
+    throw Problem{"--as-typed takes one --audio: the field holds one text"};
+  if (!options.audio.empty()) {
+    fields.audio = options.audio.front();
+  } else if (media.audioKbps) {
+    fields.audio = std::to_string(*media.audioKbps);
+  }
+  fields.overhead = options.overhead;
+  fields.creditsBitrate = options.creditsBitrate;
+  if (options.runningTime) {
+    fields.runningTime = typedTime("--running-time", *options.runningTime);
+  } else if (media.runningSeconds) {
+    fields.runningTime = timeTexts(*media.runningSeconds);
+  }
+  if (options.creditsStart)
+    fields.creditsStart = typedTime("--credits-start", *options.creditsStart);
+  return fields;
+}
+
+std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&, const MediaFacts&),
+                                              const Options& options, const MediaFacts& media) {
+  try {
+    return make(options, media);
+  } catch (const Problem& problem) {
+    return problem.message;
+  }
+}
+
+}  // namespace
+
+std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
+                                                       const MediaFacts& media) {
+  return guarded(strict, options, media);
+}
+
+std::variant<FieldTexts, std::string> typedFieldTexts(const Options& options,
+                                                      const MediaFacts& media) {
+  return guarded(typed, options, media);
+}
+
+}  // namespace orvelane::calc

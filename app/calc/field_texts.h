@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "calc_options.h"
+
+namespace orvelane::calc {
+
+// A time as the fields take it: hours, minutes and seconds texts.
+struct TimeTexts {
+  std::string hours, minutes, seconds;
+};
+
+// What the command line gives each field of the form; a field given nothing keeps its text.
+struct FieldTexts {
+  std::optional<std::string> disc;
+  std::optional<std::string> audio;
+  std::optional<std::string> overhead;
+  std::optional<std::string> creditsBitrate;
+  std::optional<TimeTexts> runningTime;
+  std::optional<TimeTexts> creditsStart;
+};
+
+// What a media file tells, where it tells it.
+struct MediaFacts {
+  std::optional<std::int64_t> runningSeconds;
+  std::optional<std::int64_t> audioKbps;
+};
+
+// Every value checked: nothing is cleaned, clamped or cut. The error names the option and value.
+std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
+                                                       const MediaFacts& media);
+// Each value as typed, for the form to clean as the window does.
+std::variant<FieldTexts, std::string> typedFieldTexts(const Options& options,
+                                                      const MediaFacts& media);
+
+}  // namespace orvelane::calc
