@@ -10,7 +10,7 @@ bare=build/release/bench/bare_qt_window
 [ -x "$orvelane" ] && [ -x "$bare" ] || { echo "build the release preset first" >&2; exit 1; }
 
 work=$(mktemp -d)
-source tests/e2e/x11_session.sh
+source scripts/lib/x11_session.sh
 trap 'stop_x_session; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

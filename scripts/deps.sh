@@ -11,6 +11,8 @@ packages=(
   appstream desktop-file-utils
   # the Windows program: cross compiler, icon packer, and Wine to run it and its tests
   g++-mingw-w64-x86-64-posix icoutils wine wine64
+  # the formatting check
+  clang-format
   # clang with libFuzzer and clang-tidy; the AArch64 cross compiler and qemu-user to run its tests
   clang libclang-rt-14-dev clang-tidy g++-aarch64-linux-gnu qemu-user
 )

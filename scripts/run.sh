@@ -12,7 +12,7 @@ fi
 
 # No desktop here: run the window on a virtual X display, where xdotool and xclip can reach it.
 work=$(mktemp -d)
-source tests/e2e/x11_session.sh
+source scripts/lib/x11_session.sh
 trap 'stop_x_session; rm -rf "$work"' EXIT
 start_x_session
 echo "No display found: Orvelane runs on the virtual display $DISPLAY (Xvfb). Close it with:"

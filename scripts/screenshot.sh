@@ -3,11 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DORVELANE_BUILD_SCREENSHOT_TOOL=ON >/dev/null
 cmake --build --preset release --target orvelane grab_window
 
 work=$(mktemp -d)
-source tests/e2e/x11_session.sh
+source scripts/lib/x11_session.sh
 trap 'stop_x_session; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 start_x_session

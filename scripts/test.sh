@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up everything and runs every test: the debug build, the whole suite under ASan + UBSan, the
-# Windows program and its tests under Wine, then clang, the fuzzers, clang-tidy and AArch64.
+# Sets up everything and runs every test: the formatting check, the debug build, the whole suite
+# under ASan + UBSan, the Windows program and its tests under Wine, then clang, the fuzzers,
+# clang-tidy and AArch64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,6 +19,12 @@ suite() {
   ctest --preset "$1"
 }
 
+format() {
+  echo "=== format (clang-format, the repository's .clang-format)"
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+}
+
+stage format
 stage suite dev
 stage suite asan
 echo "=== windows"

@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <exception>
+#include <optional>
 
 #include "form_fonts.h"
 #include "main_window.h"
@@ -30,11 +33,16 @@ int main(int argc, char** argv) {
   qt::QtErrorDisplay errorDisplay;
   TForm1 form(Platform{clipboard, decimalSeparator, shell, errorDisplay, registry});
 
-  qt::MainWindow window(form, decimalSeparator);
-  form.create();
-  window.showCentred();
-  form.windowShown();
-  qt::closeAtSessionEnd(window, form);
+  std::optional<qt::MainWindow> window;
+  try {
+    window.emplace(form, decimalSeparator);
+  } catch (const std::exception& error) {
+    // A window that cannot be built from its description: nothing to start.
+    std::fprintf(stderr, "orvelane: %s\n", error.what());
+    return 1;
+  }
+  window->start();
+  qt::closeAtSessionEnd(*window, form);
 
   return QApplication::exec();
 }

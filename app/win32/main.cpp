@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <exception>
+
 #include "main_window.h"
 #include "orvelane/form1.h"
 #include "orvelane/settings/windows_registry.h"
@@ -21,11 +23,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   TForm1 form(Platform{clipboard, decimalSeparator, shell, errorDisplay, registry});
 
   win32::MainWindow window(form, decimalSeparator);
-  if (!window.create(instance)) return 1;
+  try {
+    if (!window.create(instance)) return 1;
+  } catch (const std::exception& error) {
+    // A window that cannot be built from its description: nothing to start.
+    errorDisplay.showError(error.what());
+    return 1;
+  }
   clipboard.setOwner(window.window());
-  form.create();
-  window.showCentred(showCommand);
-  form.windowShown();
+  window.start(showCommand);
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -1,6 +1,8 @@
 #include "orvelane/form1.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "orvelane/exception.h"
 #include "orvelane/presets.h"
@@ -53,7 +55,23 @@ TForm1::TForm1(const Platform& platform)
       diskSizeBytes("diskSizeBytes", "Объем в байтах", "", events_),
       Label7{"Label7", "Kbps"},
       Label8{"Label8", "Разработчик: Жуварнис"},
-      platform_(platform) {}
+      platform_(platform) {
+  using enum ControlKind;
+  const auto label = [](const TLabel& l) { return FormControl{l.name, Label, l.caption}; };
+  const auto labeled = [](TLabeledEdit& e) {
+    return FormControl{e.name(), LabeledEdit, e.caption(), &e};
+  };
+  const auto list = [](TListBox& l) { return FormControl{l.name(), ListBox, {}, nullptr, &l}; };
+  const auto edit = [](TEdit& e) { return FormControl{e.name(), Edit, {}, &e}; };
+  controls_ = {
+      list(mediaTypeSelect),  label(Label1),         labeled(mHour), labeled(mMinute),
+      labeled(mSecond),       label(Label3),         label(Label2),  list(audioBitrateSelect),
+      labeled(audioBitrate),  labeled(diskSize),     label(Label4),  labeled(tHour),
+      labeled(tMinute),       labeled(tSecond),      label(Label5),  list(titlesBitrateSelect),
+      labeled(titlesBitrate), labeled(overheadEdit), label(Label6),  edit(vbrEdit),
+      labeled(diskSizeBytes), label(Label7),         label(Label8),
+  };
+}
 
 void TForm1::create() {
   events_.raiseUserEvent([this] { FormCreate(); });
@@ -83,31 +101,18 @@ void TForm1::userClicksLabel8() {
   events_.raiseUserEvent([this] { Label8Click(); });
 }
 
-TEdit* TForm1::findEdit(std::string_view name) {
-  for (TEdit* edit :
-       {static_cast<TEdit*>(&mHour), static_cast<TEdit*>(&mMinute), static_cast<TEdit*>(&mSecond),
-        static_cast<TEdit*>(&audioBitrate), static_cast<TEdit*>(&diskSize),
-        static_cast<TEdit*>(&tHour), static_cast<TEdit*>(&tMinute), static_cast<TEdit*>(&tSecond),
-        static_cast<TEdit*>(&titlesBitrate), static_cast<TEdit*>(&overheadEdit), &vbrEdit,
-        static_cast<TEdit*>(&diskSizeBytes)}) {
-    if (edit->name() == name) return edit;
+const FormControl& TForm1::control(std::string_view name) const {
+  const auto found = std::ranges::find(controls_, name, &FormControl::name);
+  if (found == controls_.end()) {
+    throw std::invalid_argument("the window describes a control '" + std::string(name) +
+                                "' that the form does not have");
   }
-  return nullptr;
+  return *found;
 }
 
-TListBox* TForm1::findList(std::string_view name) {
-  for (TListBox* list : {&mediaTypeSelect, &audioBitrateSelect, &titlesBitrateSelect}) {
-    if (list->name() == name) return list;
-  }
-  return nullptr;
-}
-
-const TLabel* TForm1::findLabel(std::string_view name) const {
-  for (const TLabel* label :
-       {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8}) {
-    if (label->name == name) return label;
-  }
-  return nullptr;
+TEdit* TForm1::findEdit(std::string_view name) const {
+  const auto found = std::ranges::find(controls_, name, &FormControl::name);
+  return found == controls_.end() ? nullptr : found->edit;
 }
 
 }  // namespace orvelane

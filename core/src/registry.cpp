@@ -30,7 +30,7 @@ void TRegistry::CloseKey() {
   key_.reset();
 }
 
-RegKey TRegistry::openKey(std::string_view name) const {
+RegKey TRegistry::currentKey(std::string_view name) const {
   if (!key_) throw ERegistryException(messages::failedToGetData(name));
   return *key_;
 }
@@ -40,7 +40,7 @@ bool TRegistry::ValueExists(std::string_view name) {
 }
 
 std::string TRegistry::ReadString(std::string_view name) {
-  const RegKey key = openKey(name);
+  const RegKey key = currentKey(name);
   const RegQuery size = api_.queryValue(key, name, std::nullopt);
   if (!size.ok || size.size == 0) return {};
   std::vector<std::uint8_t> data(size.size);
@@ -55,7 +55,7 @@ std::string TRegistry::ReadString(std::string_view name) {
 }
 
 std::int32_t TRegistry::ReadInteger(std::string_view name) {
-  const RegKey key = openKey(name);
+  const RegKey key = currentKey(name);
   // Shorter data leave their missing high bytes zero.
   std::array<std::uint8_t, 4> bytes{};
   const RegQuery read = api_.queryValue(key, name, std::span<std::uint8_t>(bytes));

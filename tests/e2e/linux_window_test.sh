@@ -5,7 +5,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/../../scripts/lib/x11_session.sh"
 trap 'stop_x_session; rm -rf "$work"' EXIT
 
 export XDG_CONFIG_HOME="$work/config"

@@ -6,7 +6,7 @@ set -euo pipefail
 program=$1
 wine=$2
 work=$(mktemp -d)
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/../../scripts/lib/x11_session.sh"
 trap 'stop_x_session; rm -rf "$work"' EXIT
 key='HKCU\Software\Kandrimo\Orvelane'
 start_x_session

@@ -18,9 +18,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window = std::make_unique<MainWindow>(fakes.form, separator);
-    fakes.form.create();
-    window->showCentred();
-    fakes.form.windowShown();
+    window->start();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }

@@ -23,20 +23,21 @@ TEST_F(LayoutTest, EveryControlStandsWhereTheDescriptionPutsIt) {
     const QWidget* widget = control(description.name);
     ASSERT_NE(widget, nullptr);
     const QRect expected = designed(description.bounds);
-    if (description.kind == ui::ControlKind::Label) {
+    const FormControl& formControl = fakes.form.control(description.name);
+    if (formControl.kind == ControlKind::Label) {
       // Labels size themselves to their text; they never shrink below the design.
       EXPECT_EQ(widget->pos(), expected.topLeft());
       EXPECT_GE(widget->width(), expected.width());
-      EXPECT_EQ(static_cast<const QLabel*>(widget)->text().toStdString(), description.caption);
+      EXPECT_EQ(static_cast<const QLabel*>(widget)->text().toStdString(), formControl.caption);
     } else {
       EXPECT_EQ(widget->geometry(), expected);
     }
-    if (description.kind == ui::ControlKind::LabeledEdit) {
+    if (formControl.kind == ControlKind::LabeledEdit) {
       const auto* caption =
           qobject_cast<const QLabel*>(control(std::string(description.name) + ".EditLabel"));
       ASSERT_NE(caption, nullptr);
       EXPECT_EQ(caption->pos(), designed(ui::attachedLabelBounds(description)).topLeft());
-      EXPECT_EQ(caption->text().toStdString(), description.caption);
+      EXPECT_EQ(caption->text().toStdString(), formControl.caption);
     }
   }
 }

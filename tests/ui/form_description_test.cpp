@@ -8,32 +8,20 @@
 namespace orvelane::ui {
 namespace {
 
-TEST(FormDescription, CaptionsAndKindsAgreeWithTheForm) {
+// The layout places every visible control of the form, and only those.
+TEST(FormDescription, PlacesEveryControlOfTheForm) {
   testing::FormFixture fixture;
-  TForm1& form = fixture.form;
-  for (const ControlDescription& control : controlDescriptions()) {
-    SCOPED_TRACE(std::string(control.name));
-    switch (control.kind) {
-      case ControlKind::Label:
-        ASSERT_NE(form.findLabel(control.name), nullptr);
-        EXPECT_EQ(form.findLabel(control.name)->caption, control.caption);
-        break;
-      case ControlKind::ListBox:
-        EXPECT_NE(form.findList(control.name), nullptr);
-        break;
-      case ControlKind::LabeledEdit: {
-        const auto* field = static_cast<const TLabeledEdit*>(form.findEdit(control.name));
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->caption(), control.caption);
-        EXPECT_EQ(field->readOnly(), control.readOnly);
-        break;
-      }
-      case ControlKind::Edit:
-        ASSERT_NE(form.findEdit(control.name), nullptr);
-        EXPECT_EQ(form.findEdit(control.name)->readOnly(), control.readOnly);
-        break;
-    }
+  const TForm1& form = fixture.form;
+  ASSERT_EQ(controlDescriptions().size(), form.controls().size());
+  for (const ControlDescription& description : controlDescriptions()) {
+    SCOPED_TRACE(std::string(description.name));
+    const FormControl& control = form.control(description.name);
+    // Only labeled edits have a label attached above them.
+    EXPECT_EQ(description.captionWidth > 0, control.kind == ControlKind::LabeledEdit);
+    // Only labels never take the focus.
+    EXPECT_EQ(description.tabOrder < 0, control.kind == ControlKind::Label);
   }
+  EXPECT_THROW(form.control("Label9"), std::invalid_argument);
 }
 
 TEST(FormDescription, TabOrderRunsFromTheDiscListToTheByteCount) {

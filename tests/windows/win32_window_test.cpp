@@ -19,9 +19,7 @@ class Win32WindowTest : public ::testing::Test {
   void SetUp() override {
     window = std::make_unique<MainWindow>(fakes.form, separator);
     ASSERT_TRUE(window->create(GetModuleHandleW(nullptr)));
-    fakes.form.create();
-    window->showCentred(SW_SHOWNORMAL);
-    fakes.form.windowShown();
+    window->start(SW_SHOWNORMAL);
   }
 
   HWND control(std::string_view name) const { return window->control(name); }

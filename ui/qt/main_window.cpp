@@ -60,38 +60,37 @@ QRect MainWindow::scaled(const ui::Bounds& bounds) const {
 void MainWindow::buildControls(QWidget& canvas) {
   QWidget* previousInTabOrder = nullptr;
   for (const ui::ControlDescription& description : ui::controlDescriptions()) {
+    const FormControl& control = form_.control(description.name);
     QWidget* widget = nullptr;
-    switch (description.kind) {
-      case ui::ControlKind::Label: {
-        QLabel* label =
-            description.highlighted
-                ? new CreditLabel(
-                      toQString(description.caption), [this] { form_.userClicksLabel8(); }, &canvas)
-                : new QLabel(toQString(description.caption), &canvas);
+    switch (control.kind) {
+      case ControlKind::Label: {
+        QLabel* label = description.highlighted ? new CreditLabel(
+                                                      toQString(control.caption),
+                                                      [this] { form_.userClicksLabel8(); }, &canvas)
+                                                : new QLabel(toQString(control.caption), &canvas);
         label->setFont(formFont(description.font, dpi_));
         placeLabel(*label, scaled(description.bounds));
         widget = label;
         break;
       }
-      case ui::ControlKind::ListBox:
-        widget =
-            new PresetList(*form_.findList(description.name),
-                           ui::scaledToDpi(ui::windowDescription().listRowHeight, dpi_), &canvas);
+      case ControlKind::ListBox:
+        widget = new PresetList(
+            *control.list, ui::scaledToDpi(ui::windowDescription().listRowHeight, dpi_), &canvas);
         break;
-      case ui::ControlKind::LabeledEdit: {
-        auto* caption = new QLabel(toQString(description.caption), &canvas);
+      case ControlKind::LabeledEdit: {
+        auto* caption = new QLabel(toQString(control.caption), &canvas);
         caption->setObjectName(toQString(description.name) + ".EditLabel");
         caption->setFont(formFont(description.font, dpi_));
         placeLabel(*caption, scaled(ui::attachedLabelBounds(description)));
-        widget = new FieldEdit(*form_.findEdit(description.name), &canvas);
+        widget = new FieldEdit(*control.edit, &canvas);
         break;
       }
-      case ui::ControlKind::Edit:
-        widget = new FieldEdit(*form_.findEdit(description.name), &canvas);
+      case ControlKind::Edit:
+        widget = new FieldEdit(*control.edit, &canvas);
         break;
     }
     widget->setObjectName(toQString(description.name));
-    if (description.kind != ui::ControlKind::Label) {
+    if (control.kind != ControlKind::Label) {
       widget->setFont(formFont(description.font, dpi_));
       widget->setGeometry(scaled(description.bounds));
     }
@@ -110,6 +109,12 @@ QWidget* MainWindow::control(std::string_view name) const {
 QSize MainWindow::outerSize() const {
   const ui::WindowDescription& window = ui::windowDescription();
   return {ui::scaledToDpi(window.outerWidth, dpi_), ui::scaledToDpi(window.outerHeight, dpi_)};
+}
+
+void MainWindow::start() {
+  form_.create();
+  showCentred();
+  form_.windowShown();
 }
 
 void MainWindow::showCentred() {

@@ -17,8 +17,9 @@ class MainWindow : public QScrollArea {
  public:
   MainWindow(TForm1& form, QtDecimalSeparator& separator);
 
-  // The first show: the designed outer size, centred on the primary screen.
-  void showCentred();
+  // The form loads its settings, the window is shown at its designed outer size centred on the
+  // primary screen, and from then on each change is handled on its own.
+  void start();
 
   // A control by its form name; attached labels are "<field>.EditLabel".
   QWidget* control(std::string_view name) const;
@@ -29,6 +30,7 @@ class MainWindow : public QScrollArea {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  void showCentred();
   void buildControls(QWidget& canvas);
   QRect scaled(const ui::Bounds& bounds) const;
   // The designed outer size, frame included, at this screen's dpi.

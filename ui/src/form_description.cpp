@@ -7,7 +7,6 @@ namespace orvelane::ui {
 
 namespace {
 
-using enum ControlKind;
 using enum FontRole;
 
 constexpr WindowDescription kWindow{
@@ -33,30 +32,30 @@ constexpr std::array<std::string_view, 2> kArialSubstitutes{"Liberation Sans", "
 
 // clang-format off
 constexpr std::array<ControlDescription, 23> kControls{{
-  // name                   kind         left top  w    h    font     caption                              capW tab ro     highlighted
-  {"Label1",              Label,       {472,   8,  88, 19}, Heading, "Тип диска:",                          0, -1, false, false},
-  {"Label3",              Label,       { 16,   8, 171, 19}, Heading, "Продолжительность",                   0, -1, false, false},
-  {"Label2",              Label,       {200,   8, 121, 19}, Heading, "Битрейт аудио",                       0, -1, false, false},
-  {"Label4",              Label,       { 16,  88, 122, 19}, Heading, "Начало титров",                       0, -1, false, false},
-  {"Label5",              Label,       {336,   8, 128, 19}, Heading, "Битрейт титров",                      0, -1, false, false},
-  {"Label6",              Label,       { 16, 216, 122, 19}, Heading, "Битрейт видео",                       0, -1, false, false},
-  {"Label7",              Label,       {280, 218,  29, 13}, Field,   "Kbps",                                0, -1, false, false},
-  {"Label8",              Label,       {424, 218, 192, 13}, Field,   "Разработчик: Жуварнис",               0, -1, false, true},
-  {"mediaTypeSelect",     ListBox,     {472,  32, 137, 73}, Window,  "",                                    0,  0, false, false},
-  {"mHour",               LabeledEdit, { 16,  48,  33, 21}, Field,   "Часы",                               33,  1, false, false},
-  {"mMinute",             LabeledEdit, { 56,  48,  41, 21}, Field,   "Минуты",                             46,  2, false, false},
-  {"mSecond",             LabeledEdit, {104,  48,  41, 21}, Field,   "Секунды",                            52,  3, false, false},
-  {"audioBitrateSelect",  ListBox,     {200,  32, 121, 73}, Window,  "",                                    0,  4, false, false},
-  {"audioBitrate",        LabeledEdit, {200, 128, 121, 21}, Field,   "Kbps",                               29,  5, false, false},
-  {"diskSize",            LabeledEdit, {472, 128, 137, 21}, Field,   "Объем в мегабайтах",                125,  6, false, false},
-  {"tHour",               LabeledEdit, { 16, 128,  33, 21}, Field,   "Часы",                               33,  7, false, false},
-  {"tMinute",             LabeledEdit, { 56, 128,  41, 21}, Field,   "Минуты",                             46,  8, false, false},
-  {"tSecond",             LabeledEdit, {104, 128,  41, 21}, Field,   "Секунды",                            52,  9, false, false},
-  {"titlesBitrateSelect", ListBox,     {336,  32, 121, 73}, Window,  "",                                    0, 10, false, false},
-  {"titlesBitrate",       LabeledEdit, {336, 128, 121, 21}, Field,   "Kbps",                               29, 11, false, false},
-  {"overheadEdit",        LabeledEdit, { 16, 176,  41, 21}, Field,   "Служебные данные (overhead, kbps)", 216, 12, false, false},
-  {"vbrEdit",             Edit,        {152, 216, 121, 21}, Field,   "",                                    0, 13, true,  false},
-  {"diskSizeBytes",       LabeledEdit, {472, 168, 137, 21}, Field,   "Объем в байтах",                     96, 14, true,  false},
+  // name                   left top  w    h    font     capW tab highlighted
+  {"Label1",              {472,   8,  88, 19}, Heading,   0, -1, false},
+  {"Label3",              { 16,   8, 171, 19}, Heading,   0, -1, false},
+  {"Label2",              {200,   8, 121, 19}, Heading,   0, -1, false},
+  {"Label4",              { 16,  88, 122, 19}, Heading,   0, -1, false},
+  {"Label5",              {336,   8, 128, 19}, Heading,   0, -1, false},
+  {"Label6",              { 16, 216, 122, 19}, Heading,   0, -1, false},
+  {"Label7",              {280, 218,  29, 13}, Field,     0, -1, false},
+  {"Label8",              {424, 218, 192, 13}, Field,     0, -1, true},
+  {"mediaTypeSelect",     {472,  32, 137, 73}, Window,    0,  0, false},
+  {"mHour",               { 16,  48,  33, 21}, Field,    33,  1, false},
+  {"mMinute",             { 56,  48,  41, 21}, Field,    46,  2, false},
+  {"mSecond",             {104,  48,  41, 21}, Field,    52,  3, false},
+  {"audioBitrateSelect",  {200,  32, 121, 73}, Window,    0,  4, false},
+  {"audioBitrate",        {200, 128, 121, 21}, Field,    29,  5, false},
+  {"diskSize",            {472, 128, 137, 21}, Field,   125,  6, false},
+  {"tHour",               { 16, 128,  33, 21}, Field,    33,  7, false},
+  {"tMinute",             { 56, 128,  41, 21}, Field,    46,  8, false},
+  {"tSecond",             {104, 128,  41, 21}, Field,    52,  9, false},
+  {"titlesBitrateSelect", {336,  32, 121, 73}, Window,    0, 10, false},
+  {"titlesBitrate",       {336, 128, 121, 21}, Field,    29, 11, false},
+  {"overheadEdit",        { 16, 176,  41, 21}, Field,   216, 12, false},
+  {"vbrEdit",             {152, 216, 121, 21}, Field,     0, 13, false},
+  {"diskSizeBytes",       {472, 168, 137, 21}, Field,    96, 14, false},
 }};
 // clang-format on
 

@@ -97,12 +97,12 @@ bool MainWindow::create(HINSTANCE instance) {
 
   int id = kFirstControlId;
   for (const ui::ControlDescription& description : ui::controlDescriptions()) {
-    Control control{&description, createControl(instance, description, id++), nullptr, nullptr};
+    const FormControl& formControl = form_.control(description.name);
+    Control control{&description, createControl(instance, description, formControl, id++),
+                    formControl.edit, formControl.list};
     if (control.handle == nullptr) return false;
-    if (description.kind == ui::ControlKind::ListBox) bindList(control);
-    if (description.kind == ui::ControlKind::Edit ||
-        description.kind == ui::ControlKind::LabeledEdit)
-      bindEdit(control);
+    if (control.list != nullptr) bindList(control);
+    if (control.edit != nullptr) bindEdit(control);
     if (description.highlighted) creditLabel_ = control.handle;
     controls_.push_back(control);
   }
@@ -126,31 +126,31 @@ HWND MainWindow::createLabel(HINSTANCE instance, std::string_view caption, const
 }
 
 HWND MainWindow::createControl(HINSTANCE instance, const ui::ControlDescription& description,
-                               int id) {
+                               const FormControl& control, int id) {
   const ui::Bounds& bounds = description.bounds;
   HWND handle = nullptr;
-  switch (description.kind) {
-    case ui::ControlKind::Label:
-      handle = createLabel(instance, description.caption, bounds, description.font,
+  switch (control.kind) {
+    case ControlKind::Label:
+      handle = createLabel(instance, control.caption, bounds, description.font,
                            description.highlighted ? SS_NOTIFY : 0);
       SetWindowLongPtrW(handle, GWLP_ID, id);
       return handle;
-    case ui::ControlKind::ListBox:
+    case ControlKind::ListBox:
       handle = CreateWindowExW(
           WS_EX_CLIENTEDGE, L"LISTBOX", L"",
           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
           bounds.left, bounds.top, bounds.width, bounds.height, window_,
           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
       break;
-    case ui::ControlKind::LabeledEdit:
-      createLabel(instance, description.caption, ui::attachedLabelBounds(description),
-                  description.font, 0);
+    case ControlKind::LabeledEdit:
+      createLabel(instance, control.caption, ui::attachedLabelBounds(description), description.font,
+                  0);
       [[fallthrough]];
-    case ui::ControlKind::Edit:
+    case ControlKind::Edit:
       handle =
           CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL |
-                              (description.readOnly ? ES_READONLY : 0),
+                              (control.readOnly() ? ES_READONLY : 0),
                           bounds.left, bounds.top, bounds.width, bounds.height, window_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
       break;
@@ -163,7 +163,6 @@ HWND MainWindow::createControl(HINSTANCE instance, const ui::ControlDescription&
 }
 
 void MainWindow::bindEdit(Control& control) {
-  control.edit = form_.findEdit(control.description->name);
   const HWND handle = control.handle;
   const auto show = [this, handle](const std::string& text) {
     showingProgramText_ = true;
@@ -175,7 +174,6 @@ void MainWindow::bindEdit(Control& control) {
 }
 
 void MainWindow::bindList(Control& control) {
-  control.list = form_.findList(control.description->name);
   const HWND handle = control.handle;
   for (const std::string& item : control.list->items())
     SendMessageW(handle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(toWide(item).c_str()));
@@ -191,6 +189,12 @@ const MainWindow::Control* MainWindow::controlById(int id) const {
   const int index = id - kFirstControlId;
   if (index < 0 || index >= static_cast<int>(controls_.size())) return nullptr;
   return &controls_[static_cast<std::size_t>(index)];
+}
+
+void MainWindow::start(int showCommand) {
+  form_.create();
+  showCentred(showCommand);
+  form_.windowShown();
 }
 
 void MainWindow::showCentred(int showCommand) {
@@ -294,7 +298,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
   } catch (const std::exception& error) {
-    Win32ErrorDisplay().showError(error.what());
+    form_.errorDisplay().showError(error.what());
     return 0;
   }
   return DefWindowProcW(window_, message, wParam, lParam);

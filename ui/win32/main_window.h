@@ -24,8 +24,9 @@ class MainWindow : public BaseWindow<MainWindow> {
 
   // Creates the window and its controls, still hidden.
   bool create(HINSTANCE instance);
-  // The first show: centred on the primary screen, the focus in the disc list.
-  void showCentred(int showCommand);
+  // After create(): the form loads its settings, the window is shown centred on the primary
+  // screen with the focus in the disc list, and from then on each change is handled on its own.
+  void start(int showCommand);
   // Tab, Shift+Tab and the other dialog keys; true when the message was handled.
   bool handleDialogKeys(MSG& message);
   // A control by its form name; null if unknown.
@@ -41,7 +42,10 @@ class MainWindow : public BaseWindow<MainWindow> {
     TListBox* list;
   };
 
-  HWND createControl(HINSTANCE instance, const ui::ControlDescription& description, int id);
+  // Centred on the primary screen, the focus in the disc list.
+  void showCentred(int showCommand);
+  HWND createControl(HINSTANCE instance, const ui::ControlDescription& description,
+                     const FormControl& control, int id);
   HWND createLabel(HINSTANCE instance, std::string_view caption, const ui::Bounds& bounds,
                    ui::FontRole font, DWORD extraStyle);
   void bindEdit(Control& control);

@@ -4,21 +4,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "orvelane/bitrate_inputs.h"
 #include "orvelane/exception.h"
 #include "orvelane/extended.h"
 #include "orvelane/messages.h"
 
 namespace orvelane {
-
-// The field values the calculation reads, each from a digit string.
-struct BitrateInputs {
-  std::int64_t discMegabytes = 0;  // D
-  std::int64_t audioKbps = 0;      // A
-  std::int64_t overheadKbps = 0;   // O
-  std::int64_t creditsKbps = 0;    // T
-  std::int64_t runningHours = 0, runningMinutes = 0, runningSeconds = 0;
-  std::int64_t creditsHours = 0, creditsMinutes = 0, creditsSeconds = 0;
-};
 
 // Every quantity of one calculation, for the result and for explaining it.
 template <class Float>

@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "orvelane/bitrate.h"
+#include "orvelane/bitrate_inputs.h"
 #include "orvelane/clipboard.h"
 #include "orvelane/decimal_separator.h"
 #include "orvelane/error_display.h"
@@ -26,6 +27,20 @@ struct Platform {
 };
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+enum class ControlKind { Label, ListBox, LabeledEdit, Edit };
+
+// One visible control of the form, as a front end builds it: the form's facts about it. Where it
+// stands and how it looks is the window description's.
+struct FormControl {
+  std::string_view name;
+  ControlKind kind;
+  std::string_view caption;  // a label's text, or the caption above a labeled edit
+  TEdit* edit = nullptr;     // Edit and LabeledEdit
+  TListBox* list = nullptr;  // ListBox
+
+  bool readOnly() const { return edit != nullptr && edit->readOnly(); }
+};
 
 // The calculator's one window, as data: every value lives in its fields' texts.
 class TForm1 {
@@ -100,18 +115,24 @@ class TForm1 {
   void userClicksLabel8();
 
   EventDispatch& events() { return events_; }
+  // Where the window shows an error that no handler caught.
+  ErrorDisplay& errorDisplay() const { return platform_.errorDisplay; }
   // The values the calculation reads, from fields that hold digit strings.
   BitrateInputs bitrateInputs() const;
 
-  // Controls by name, for front ends that build the window from its description; null if unknown.
-  TEdit* findEdit(std::string_view name);
-  TListBox* findList(std::string_view name);
-  const TLabel* findLabel(std::string_view name) const;
+  // Every visible control, in declaration order.
+  const std::vector<FormControl>& controls() const { return controls_; }
+  // The control of that name. A window that names a control the form does not have cannot be
+  // built: std::invalid_argument, naming it.
+  const FormControl& control(std::string_view name) const;
+  // A text field by name; null if there is none.
+  TEdit* findEdit(std::string_view name) const;
 
  private:
   void normaliseAndCalculate();
 
   Platform platform_;
+  std::vector<FormControl> controls_;
 };
 
 }  // namespace orvelane

@@ -42,7 +42,8 @@ class TRegistry {
   void WriteInteger(std::string_view name, std::int32_t value);
 
  private:
-  RegKey openKey(std::string_view name) const;
+  // The open key, for reading the named value; with none open the read fails.
+  RegKey currentKey(std::string_view name) const;
 
   RegistryApi& api_;
   RootKey root_ = RootKey::CurrentUser;

@@ -6,10 +6,9 @@
 
 namespace orvelane::ui {
 
-// The window once, for every front end: what a form file would hold. Coordinates are client-area
-// pixels at 96 dpi.
-
-enum class ControlKind { Label, ListBox, LabeledEdit, Edit };
+// The window's layout once, for every front end: where each of the form's controls stands, its
+// font, its colour and its place in the tab order. What a control is and says (its kind, caption
+// and read-only state) is the form's. Coordinates are client-area pixels at 96 dpi.
 
 enum class FontRole { Window, Heading, Field };
 
@@ -30,16 +29,12 @@ struct Bounds {
 };
 
 struct ControlDescription {
-  std::string_view name;
-  ControlKind kind;
+  std::string_view name;  // the form's control
   Bounds bounds;
   FontRole font;
-  // A label's text, or the text of the label attached above a labeled edit.
-  std::string_view caption;
-  // The attached label's width at the design font; 0 for controls without one.
+  // The width of the label attached above a labeled edit, at the design font; 0 for the others.
   int captionWidth;
-  int tabOrder;  // -1 for controls that never take the focus
-  bool readOnly;
+  int tabOrder;      // -1 for controls that never take the focus
   bool highlighted;  // drawn in the selection colour, hand cursor, clickable
 };
 

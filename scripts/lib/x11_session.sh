@@ -1,4 +1,5 @@
-# Helpers for end-to-end tests of a window under Xvfb with openbox. Source it; needs $work.
+# A window under Xvfb with openbox, for the run script, the screenshot and the end-to-end tests.
+# Source it; needs $work.
 
 start_x_session() {
   exec 3>"$work/display"
