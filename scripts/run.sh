@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target orvelane orvelane-calc
+cmake --preset release -DORVELANE_BUILD_SCREENSHOT_TOOL=ON >/dev/null
+cmake --build --preset release --target orvelane orvelane-calc grab_window
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/release/app/orvelane
@@ -15,6 +15,9 @@ work=$(mktemp -d)
 source scripts/lib/x11_session.sh
 trap 'stop_x_session; rm -rf "$work"' EXIT
 start_x_session
-echo "No display found: Orvelane runs on the virtual display $DISPLAY (Xvfb). Close it with:"
-echo "  DISPLAY=$DISPLAY xdotool search --name '^Orvelane\$' windowactivate --sync key alt+F4"
+echo "No display found: Orvelane runs on the virtual display $DISPLAY (Xvfb)."
+echo "  See it (a picture of the screen in /tmp/orvelane.png):"
+echo "    $(screenshot_command "$PWD/build/release/tools/grab_window")"
+echo "  Close it:"
+echo "    $(close_window_command)"
 ./build/release/app/orvelane

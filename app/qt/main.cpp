@@ -1,9 +1,10 @@
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <exception>
 #include <optional>
 
+#include "app_icon.h"
+#include "display_guard.h"
 #include "form_fonts.h"
 #include "main_window.h"
 #include "orvelane/form1.h"
@@ -16,14 +17,13 @@
 int main(int argc, char** argv) {
   using namespace orvelane;
 
+  std::optional<qt::DisplayGuard> displayGuard(std::in_place);
   QApplication application(argc, argv);
+  displayGuard.reset();
   QApplication::setApplicationName(qt::toQString(ui::windowDescription().caption));
   QApplication::setOrganizationName("Kandrimo");
   QGuiApplication::setDesktopFileName("orvelane");
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icons/orvelane-%1.png").arg(size), QSize(size, size));
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(qt::applicationIcon());
   qt::installFontSubstitutes();
 
   settings::RegFileHive registry(settings::defaultHivePath());

@@ -31,6 +31,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     return 1;
   }
   clipboard.setOwner(window.window());
+  shell.setOwner(window.window());
   window.start(showCommand);
 
   MSG message;

@@ -26,6 +26,15 @@ stop_x_session() {
   wait 2>/dev/null || true
 }
 
+# The commands that close the Orvelane window on this display, and take a picture of the screen.
+# --onlyvisible: Qt keeps a hidden 1x1 window of the same name.
+close_window_command() {
+  echo "DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^Orvelane\$' windowactivate --sync key alt+F4"
+}
+screenshot_command() {
+  echo "DISPLAY=$DISPLAY $1 0 /tmp/orvelane.png"
+}
+
 # Waits for a visible top-level window with exactly this title and prints its id.
 wait_for_window() {
   local title=$1 id
@@ -51,6 +60,24 @@ focus_window() {
   done
   echo "window $id never became active" >&2
   return 1
+}
+
+# A window's outer size and place, frame included: WIDTHxHEIGHT+X+Y.
+outer_geometry() {
+  local id=$1 l t w h fl fr ft fb
+  read -r l t < <(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+  read -r w h < <(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  read -r fl fr ft fb < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((w + fl + fr))x$((h + ft + fb))+$((l - fl))+$((t - ft))"
+}
+
+# Double-clicks the middle of a window's caption bar, as a user who wants it maximised would.
+double_click_caption() {
+  local id=$1 l t w ft
+  read -r l t < <(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+  w=$(xwininfo -id "$id" | awk '/Width:/{print $2}')
+  ft=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' | awk '{print $3}')
+  xdotool mousemove "$((l + w / 2))" "$((t - ft / 2))" click --repeat 2 --delay 100 1
 }
 
 # Waits until the CLIPBOARD selection holds exactly the expected text.

@@ -13,6 +13,13 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 settings="$XDG_CONFIG_HOME/Kandrimo/Orvelane.reg"
+echo "0. with no display at all, one clear line and status 1"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/run0.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "no display: status $status, expected 1"
+[ "$(cat "$work/run0.log")" = "orvelane: no display found: the window needs a desktop session (DISPLAY or WAYLAND_DISPLAY)" ] ||
+  fail "no display: said '$(cat "$work/run0.log")'"
+
 start_x_session
 
 echo "1. first start with no settings, type 'd' into the disc list"
@@ -27,14 +34,19 @@ read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; 
   fail "outer size $((width + fl + fr))x$((height + ft + fb)), expected 640x291"
 [ "$((left - fl)),$((top - ft))" = "320,254" ] ||
   fail "outer corner at $((left - fl)),$((top - ft)), expected 320,254 on 1280x800"
+echo "1b. a double-click on the caption does not maximise the window"
+double_click_caption "$window"
+sleep 1
+[ "$(outer_geometry "$window")" = "640x291+320+254" ] ||
+  fail "after a double-click on the caption: $(outer_geometry "$window")"
+focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers d
 
 echo "2. the result is on the clipboard"
 expect_clipboard "4082.44240477283" || fail "no result after typing 'd'"
 
-echo "3. Alt+F4 closes the window and saves all fifteen values"
-focus_window "$window" || fail "the window did not take the focus"
-xdotool key --clearmodifiers alt+F4
+echo "3. Alt+F4, as the run script tells the user to send it, closes the window and saves all fifteen values"
+eval "$(close_window_command)"
 expect_exit "$pid" 0 || fail "the program did not end cleanly after Alt+F4"
 [ -f "$settings" ] || fail "no settings file at $settings"
 values=$(sed -n '/^\[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane\]/,/^\[/p' "$settings" | grep -c '^"' || true)

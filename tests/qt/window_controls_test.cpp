@@ -75,8 +75,55 @@ TEST_F(ControlsTest, ASelectionByTheProgramShowsWithoutAClick) {
   EXPECT_EQ(fakes.clipboard.texts.size(), copies);
 
   fakes.form.mediaTypeSelect.setItemIndex(-1);
-  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), -1);
+  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), 0);  // the focus mark, not a selection
   EXPECT_TRUE(list("mediaTypeSelect")->selectedItems().isEmpty());
+}
+
+TEST_F(ControlsTest, TheDiscListShowsItsFocusOnTheFirstRowWithoutSelectingIt) {
+  QListWidget* discs = list("mediaTypeSelect");
+  ASSERT_EQ(focused(), "mediaTypeSelect");
+  EXPECT_EQ(discs->currentIndex().row(), 0);
+  EXPECT_TRUE(discs->selectedItems().isEmpty());
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), -1);
+  EXPECT_EQ(shown(edit("diskSize")), "");
+}
+
+// A single-selection list box cannot be emptied by the user.
+TEST_F(ControlsTest, CtrlClickOrAClickBelowTheItemsKeepsTheSelection) {
+  QListWidget* credits = list("titlesBitrateSelect");
+  const QPoint second = credits->visualItemRect(credits->item(1)).center();
+  QTest::mouseClick(credits->viewport(), Qt::LeftButton, {}, second);
+  ASSERT_EQ(fakes.form.titlesBitrateSelect.itemIndex(), 1);
+
+  QTest::mouseClick(credits->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+  EXPECT_EQ(credits->selectedItems().size(), 1);
+  EXPECT_EQ(credits->currentRow(), 1);
+  EXPECT_EQ(fakes.form.titlesBitrateSelect.itemIndex(), 1);
+
+  const QRect last = credits->visualItemRect(credits->item(credits->count() - 1));
+  if (last.bottom() + 4 < credits->viewport()->height()) {
+    QTest::mouseClick(credits->viewport(), Qt::LeftButton, {},
+                      {last.center().x(), last.bottom() + 3});
+    EXPECT_EQ(credits->selectedItems().size(), 1);
+  }
+  EXPECT_EQ(fakes.form.titlesBitrateSelect.itemIndex(), 1);
+}
+
+// The pause between two keys is the user's, even when the first key's change took long.
+TEST_F(ControlsTest, TypeToFindJudgesThePauseByWhenTheKeysWerePressed) {
+  QListWidget* discs = list("mediaTypeSelect");
+  const auto press = [&](Qt::Key key, const QString& text, ulong timestamp) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(discs, &event);
+  };
+  press(Qt::Key_B, "b", 100000);
+  QTest::qWait(600);  // handled late, as behind a slow calculation
+  press(Qt::Key_D, "d", 100100);
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 2);  // "BD-R" for "bd", not "DVD-R" for "d"
+
+  press(Qt::Key_D, "d", 100700);  // a real pause: a new search
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 0);
 }
 
 TEST_F(ControlsTest, EditsRunTheChangeHandlerAndNormalisedTextsShowAtOnce) {

@@ -25,9 +25,9 @@ TEST_F(LayoutTest, EveryControlStandsWhereTheDescriptionPutsIt) {
     const QRect expected = designed(description.bounds);
     const FormControl& formControl = fakes.form.control(description.name);
     if (formControl.kind == ControlKind::Label) {
-      // Labels size themselves to their text; they never shrink below the design.
+      // Labels are as wide as their text in the font they got.
       EXPECT_EQ(widget->pos(), expected.topLeft());
-      EXPECT_GE(widget->width(), expected.width());
+      EXPECT_EQ(widget->width(), widget->sizeHint().width());
       EXPECT_EQ(static_cast<const QLabel*>(widget)->text().toStdString(), formControl.caption);
     } else {
       EXPECT_EQ(widget->geometry(), expected);
@@ -37,8 +37,24 @@ TEST_F(LayoutTest, EveryControlStandsWhereTheDescriptionPutsIt) {
           qobject_cast<const QLabel*>(control(std::string(description.name) + ".EditLabel"));
       ASSERT_NE(caption, nullptr);
       EXPECT_EQ(caption->pos(), designed(ui::attachedLabelBounds(description)).topLeft());
+      EXPECT_EQ(caption->width(), caption->sizeHint().width());
       EXPECT_EQ(caption->text().toStdString(), formControl.caption);
     }
+  }
+}
+
+TEST_F(LayoutTest, AMaximiseIsUndoneAtOnce) {
+  QTest::qWait(50);
+  const QRect before = window->geometry();
+  window->showMaximized();
+  QTRY_VERIFY(!window->isMaximized());
+  QTRY_COMPARE(window->geometry(), before);
+}
+
+TEST_F(LayoutTest, TheWindowCarriesItsIconAtEverySize) {
+  const QList<QSize> sizes = window->windowIcon().availableSizes();
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "fakes.h"
 #include "main_window.h"
@@ -35,10 +37,140 @@ class Win32WindowTest : public ::testing::Test {
     return bounds;
   }
 
+  RECT outerBounds() const {
+    RECT outer;
+    GetWindowRect(window->window(), &outer);
+    return outer;
+  }
+  // Resizes the window so that, before any scroll bar, its client area is width x height.
+  void resizeClientTo(int width, int height) {
+    RECT outer = outerBounds(), client;
+    GetClientRect(window->window(), &client);
+    const int frameWidth = (outer.right - outer.left) - client.right;
+    const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+    SetWindowPos(window->window(), nullptr, 0, 0, width + frameWidth, height + frameHeight,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  }
+  // The right and bottom edges of all the controls, in client coordinates.
+  POINT controlsEnd() const {
+    POINT end{0, 0};
+    for (const ui::ControlDescription& description : ui::controlDescriptions()) {
+      const RECT bounds = clientBounds(control(description.name));
+      end.x = std::max(end.x, bounds.right);
+      end.y = std::max(end.y, bounds.bottom);
+    }
+    return end;
+  }
+
   orvelane::testing::FormFixture fakes;
   Win32DecimalSeparator separator;
   std::unique_ptr<MainWindow> window;
 };
+
+TEST_F(Win32WindowTest, ScrolledToTheEndEveryControlShowsWhole) {
+  const struct {
+    int width, height;
+  } sizes[] = {{500, 200}, {500, 250}, {300, 120}, {620, 200}, {500, 260}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    resizeClientTo(size.width, size.height);
+    for (const UINT bar : {WM_HSCROLL, WM_VSCROLL}) {
+      SendMessageW(window->window(), bar, SB_BOTTOM, 0);
+    }
+    RECT client;
+    GetClientRect(window->window(), &client);
+    const POINT end = controlsEnd();
+    EXPECT_LE(end.x, client.right);
+    EXPECT_LE(end.y, client.bottom);
+    for (const UINT bar : {WM_HSCROLL, WM_VSCROLL}) {
+      SendMessageW(window->window(), bar, SB_TOP, 0);
+    }
+    EXPECT_EQ(clientBounds(control("mHour")).left, ui::findControl("mHour")->bounds.left);
+  }
+}
+
+TEST_F(Win32WindowTest, AControlReachedByTabComesIntoView) {
+  resizeClientTo(300, 120);
+  const auto order = ui::tabOrder();
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    const ui::ControlDescription* description = order[i % order.size()];
+    SCOPED_TRACE(std::string(description->name));
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    ASSERT_TRUE(window->handleDialogKeys(tab));
+    ASSERT_EQ(GetFocus(), control(description->name));
+    RECT client;
+    GetClientRect(window->window(), &client);
+    const RECT bounds = clientBounds(control(description->name));
+    EXPECT_GE(bounds.left, 0);
+    EXPECT_GE(bounds.top, 0);
+    EXPECT_LE(bounds.right, client.right);
+    EXPECT_LE(bounds.bottom, client.bottom);
+  }
+}
+
+TEST_F(Win32WindowTest, NothingMaximisesTheWindow) {
+  const RECT before = outerBounds();
+  const auto unchanged = [&] {
+    const RECT now = outerBounds();
+    return !IsZoomed(window->window()) && EqualRect(&now, &before);
+  };
+  SendMessageW(window->window(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(unchanged()) << "SC_MAXIMIZE";
+  SendMessageW(window->window(), WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_TRUE(unchanged()) << "a double-click on the caption";
+  ShowWindow(window->window(), SW_MAXIMIZE);
+  const RECT now = outerBounds();
+  EXPECT_EQ(now.right - now.left, before.right - before.left);
+  EXPECT_EQ(now.bottom - now.top, before.bottom - before.top);
+}
+
+TEST_F(Win32WindowTest, LabelsAreAsWideAsTheirText) {
+  for (const FormControl& formControl : fakes.form.controls()) {
+    if (formControl.kind != ControlKind::Label) continue;
+    SCOPED_TRACE(std::string(formControl.name));
+    const HWND label = control(formControl.name);
+    const std::wstring text = toWide(formControl.caption);
+    HDC context = GetDC(label);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    const RECT bounds = clientBounds(label);
+    EXPECT_EQ(bounds.right - bounds.left, extent.cx);
+  }
+}
+
+HWND shellOwner = nullptr;
+HINSTANCE WINAPI recordOwner(HWND owner, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
+  shellOwner = owner;
+  return reinterpret_cast<HINSTANCE>(33);
+}
+
+TEST_F(Win32WindowTest, TheContactPageOpensOwnedByTheMainWindow) {
+  Win32Shell shell(recordOwner);
+  shell.setOwner(window->window());
+  shell.openUrl("https://t.me/zhuvarnis");
+  EXPECT_EQ(shellOwner, window->window());
+}
+
+// The pause between two keys is the user's, even when the first key's change took long.
+TEST_F(Win32WindowTest, TypeToFindJudgesThePauseByWhenTheKeysWerePressed) {
+  const HWND discs = control("mediaTypeSelect");
+  const auto pumpOne = [] {
+    MSG message;
+    while (!PeekMessageW(&message, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE))
+      Sleep(1);
+    DispatchMessageW(&message);
+  };
+  PostMessageW(discs, WM_CHAR, L'b', 0);
+  PostMessageW(discs, WM_CHAR, L'd', 0);
+  pumpOne();
+  Sleep(600);  // handled late, as behind a slow calculation
+  pumpOne();
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 2);  // "BD-R" for "bd", not "DVD-R" for "d"
+}
 
 TEST_F(Win32WindowTest, EveryFocusableControlStandsWhereTheDescriptionPutsIt) {
   for (const ui::ControlDescription* description : ui::tabOrder()) {

@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
 
+#include "app_icon.h"
 #include "credit_label.h"
 #include "field_edit.h"
 #include "form_fonts.h"
@@ -23,11 +25,11 @@ int screenDpi() {
                 : ui::windowDescription().pixelsPerInch;
 }
 
-// Gives a self-sizing label at least the room its text needs in the font it got.
+// A self-sizing label is as wide as its text in the font it got: no narrower, so the text shows
+// whole, and no wider, so a click beside the text is not a click on the label.
 void placeLabel(QLabel& label, const QRect& designed) {
   label.setGeometry(designed);
-  const QSize needed = label.sizeHint();
-  if (needed.width() > designed.width()) label.resize(needed.width(), designed.height());
+  label.resize(label.sizeHint().width(), designed.height());
 }
 
 }  // namespace
@@ -36,6 +38,7 @@ MainWindow::MainWindow(TForm1& form, QtDecimalSeparator& separator)
     : form_(form), separator_(separator), dpi_(screenDpi()) {
   const ui::WindowDescription& window = ui::windowDescription();
   setWindowTitle(toQString(window.caption));
+  setWindowIcon(applicationIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -143,6 +146,7 @@ void MainWindow::fitOuterSizeOnceFrameKnown() {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QScrollArea::moveEvent(event);
   fitOuterSizeOnceFrameKnown();
+  rememberNormalGeometry();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -155,7 +159,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) separator_.reload();
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+    // The window has no maximised state; a window manager that offers one anyway is undone.
+    QTimer::singleShot(0, this, [this, before = lastNormalGeometry_] {
+      setWindowState(windowState() & ~Qt::WindowMaximized);
+      if (before.isValid()) setGeometry(before);
+    });
+  }
   QScrollArea::changeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  rememberNormalGeometry();
+}
+
+void MainWindow::rememberNormalGeometry() {
+  if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    lastNormalGeometry_ = geometry();
+  }
 }
 
 }  // namespace orvelane::qt

@@ -28,6 +28,7 @@ class MainWindow : public QScrollArea {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void showCentred();
@@ -37,11 +38,14 @@ class MainWindow : public QScrollArea {
   QSize outerSize() const;
   // The window manager tells the frame's size only after the first show.
   void fitOuterSizeOnceFrameKnown();
+  // Where a maximise, which the window refuses, puts it back.
+  void rememberNormalGeometry();
 
   TForm1& form_;
   QtDecimalSeparator& separator_;
   int dpi_;
   std::optional<ui::Point> pendingOrigin_;
+  QRect lastNormalGeometry_;
 };
 
 }  // namespace orvelane::qt

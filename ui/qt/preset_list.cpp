@@ -1,13 +1,21 @@
 #include "preset_list.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace orvelane::qt {
 
 namespace {
+
+// When the key was pressed, not when it is handled: keys queued behind a slow change are judged
+// by the pause the user made.
+TypeToFind::Clock::time_point pressedAt(const QKeyEvent& event) {
+  return TypeToFind::Clock::time_point(std::chrono::milliseconds(event.timestamp()));
+}
 
 bool isTypedText(const QKeyEvent& event) {
   if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -48,33 +56,58 @@ void PresetList::showItemIndex(int index) {
   if (index >= 0 && index < count()) {
     setCurrentRow(index);
   } else {
-    setCurrentRow(-1);
     clearSelection();
+    markFirstRowUnselected();
   }
   showingProgramSelection_ = false;
 }
 
+void PresetList::markFirstRowUnselected() {
+  if (count() > 0)
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
 void PresetList::focusInEvent(QFocusEvent* event) {
   QListWidget::focusInEvent(event);
-  // Qt makes the first row current on entry; with nothing selected, the first arrow key must
-  // select the first item, not the second.
-  if (list_.itemIndex() < 0) showItemIndex(-1);
+  if (list_.itemIndex() < 0) {
+    const bool wasShowing = std::exchange(showingProgramSelection_, true);
+    clearSelection();
+    markFirstRowUnselected();
+    showingProgramSelection_ = wasShowing;
+  }
 }
 
 void PresetList::keyPressEvent(QKeyEvent* event) {
-  const auto now = TypeToFind::Clock::now();
+  const auto at = pressedAt(*event);
   if (event->key() == Qt::Key_Backspace) {
-    list_.userBackspace(now);
+    list_.userBackspace(at);
     event->accept();
     return;
   }
   if (isTypedText(*event)) {
     for (const char32_t character : event->text().toStdU32String())
-      list_.userTypes(character, now);
+      list_.userTypes(character, at);
+    event->accept();
+    return;
+  }
+  // With nothing selected, the first arrow key selects the row the focus mark is on.
+  if (list_.itemIndex() < 0 && count() > 0 &&
+      (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+    list_.userSelect(0);
     event->accept();
     return;
   }
   QListWidget::keyPressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags PresetList::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+  const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) {
+    return QItemSelectionModel::ClearAndSelect;
+  }
+  return flags;
 }
 
 void PresetList::mousePressEvent(QMouseEvent* event) {

@@ -21,9 +21,15 @@ class PresetList : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // As in a single-selection Windows list box, the user can move the selection but never empty
+  // it: Ctrl+click on the selected item, or a click below the items, keeps it.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
  private:
   void showItemIndex(int index);
+  // With nothing selected, the focus mark rests on the first row, which stays unselected.
+  void markFirstRowUnselected();
 
   TListBox& list_;
   bool showingProgramSelection_ = false;

@@ -13,8 +13,41 @@ int limit(int extent, int page) {
 }  // namespace
 
 void AutoScroll::update(HWND window) {
+  // Setting a bar re-enters through WM_SIZE; the loop below sees that size.
+  if (updating_) return;
+  updating_ = true;
   RECT client;
   GetClientRect(window, &client);
+  for (int round = 0; round < 4; ++round) {
+    setBars(window, client);
+    RECT now;
+    GetClientRect(window, &now);
+    if (now.right == client.right && now.bottom == client.bottom) break;
+    client = now;
+  }
+  updating_ = false;
+}
+
+void AutoScroll::reveal(HWND window, const RECT& child) {
+  RECT client;
+  GetClientRect(window, &client);
+  POINT wanted = position_;
+  const auto axis = [](LONG& position, LONG low, LONG high, LONG page, LONG extent) {
+    // In content coordinates; a child larger than the page shows its start.
+    const LONG start = low + position, end = high + position;
+    if (end > position + page) position = end - page;
+    if (start < position) position = start;
+    position = std::clamp<LONG>(position, 0, std::max<LONG>(0, extent - page));
+  };
+  axis(wanted.x, child.left, child.right, client.right, extent_.cx);
+  axis(wanted.y, child.top, child.bottom, client.bottom, extent_.cy);
+  if (wanted.x == position_.x && wanted.y == position_.y) return;
+  moveTo(window, wanted);
+  SetScrollPos(window, SB_HORZ, position_.x, TRUE);
+  SetScrollPos(window, SB_VERT, position_.y, TRUE);
+}
+
+void AutoScroll::setBars(HWND window, const RECT& client) {
   const POINT wanted{std::min<LONG>(position_.x, limit(extent_.cx, client.right)),
                      std::min<LONG>(position_.y, limit(extent_.cy, client.bottom))};
   moveTo(window, wanted);

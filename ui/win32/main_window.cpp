@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "orvelane/ui/window_placement.h"
@@ -21,13 +22,16 @@ LRESULT CALLBACK presetListProcedure(HWND list, UINT message, WPARAM wParam, LPA
                                      UINT_PTR, DWORD_PTR data) {
   if (message == WM_CHAR) {
     auto& presets = *reinterpret_cast<TListBox*>(data);
-    const auto now = TypeToFind::Clock::now();
+    // When the key was pressed, not when it is handled: keys queued behind a slow change are
+    // judged by the pause the user made.
+    const TypeToFind::Clock::time_point pressed(
+        std::chrono::milliseconds(static_cast<DWORD>(GetMessageTime())));
     if (wParam == VK_BACK) {
-      presets.userBackspace(now);
+      presets.userBackspace(pressed);
       return 0;
     }
     if (wParam >= 0x20) {
-      presets.userTypes(static_cast<char32_t>(wParam), now);
+      presets.userTypes(static_cast<char32_t>(wParam), pressed);
       return 0;
     }
   }
@@ -118,10 +122,10 @@ HWND MainWindow::createLabel(HINSTANCE instance, std::string_view caption, const
       bounds.left, bounds.top, bounds.width, bounds.height, window_, nullptr, instance, nullptr);
   const HFONT labelFont = fonts_[static_cast<std::size_t>(font)];
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont), FALSE);
-  // Labels size themselves to their text, never below the design.
+  // A label is as wide as its text in the font it got: the text shows whole, and a click beside
+  // it is not a click on the label.
   const SIZE needed = textSize(label, labelFont, text);
-  if (needed.cx > bounds.width)
-    SetWindowPos(label, nullptr, 0, 0, needed.cx, bounds.height, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(label, nullptr, 0, 0, needed.cx, bounds.height, SWP_NOMOVE | SWP_NOZORDER);
   return label;
 }
 
@@ -232,6 +236,33 @@ void MainWindow::onCommand(int id, int code) {
   } else if (control->handle == creditLabel_ && code == STN_CLICKED) {
     form_.userClicksLabel8();
   }
+  if ((control->edit && code == EN_SETFOCUS) || (control->list && code == LBN_SETFOCUS)) {
+    // A control reached by Tab comes into view.
+    RECT bounds;
+    GetWindowRect(control->handle, &bounds);
+    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&bounds), 2);
+    scroll_.reveal(window_, bounds);
+  }
+}
+
+bool MainWindow::refusesMaximise(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      return (wParam & 0xFFF0) == SC_MAXIMIZE;
+    case WM_NCLBUTTONDBLCLK:
+      return wParam == HTCAPTION;
+    case WM_GETMINMAXINFO: {
+      // Should a maximise come through all the same, it keeps the window's size and place.
+      RECT outer;
+      if (window_ == nullptr || !GetWindowRect(window_, &outer)) return false;
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMaxSize = {outer.right - outer.left, outer.bottom - outer.top};
+      limits->ptMaxPosition = {outer.left, outer.top};
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 void MainWindow::onClose() {
@@ -254,6 +285,8 @@ void MainWindow::onActivate(bool active) {
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   try {
+    // The window has no maximised state.
+    if (refusesMaximise(message, wParam, lParam)) return 0;
     switch (message) {
       case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
@@ -269,6 +302,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       case WM_SIZE:
         scroll_.update(window_);
         return 0;
+
       case WM_HSCROLL:
       case WM_VSCROLL:
         if (lParam == 0) {

@@ -42,6 +42,8 @@ class MainWindow : public BaseWindow<MainWindow> {
     TListBox* list;
   };
 
+  // SC_MAXIMIZE, a double-click on the caption, and the size a maximise would take.
+  bool refusesMaximise(UINT message, WPARAM wParam, LPARAM lParam);
   // Centred on the primary screen, the focus in the disc list.
   void showCentred(int showCommand);
   HWND createControl(HINSTANCE instance, const ui::ControlDescription& description,

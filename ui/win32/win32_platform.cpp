@@ -57,7 +57,7 @@ void Win32DecimalSeparator::reload() {
 }
 
 void Win32Shell::openUrl(const std::string& url) noexcept {
-  ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  launcher_(owner_, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Win32ErrorDisplay::showError(const std::string& message) {

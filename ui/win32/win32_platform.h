@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h
+#include <shellapi.h>
 
 #include "orvelane/clipboard.h"
 #include "orvelane/decimal_separator.h"
@@ -31,10 +33,18 @@ class Win32DecimalSeparator : public DecimalSeparatorSource {
   char32_t separator_ = U'.';
 };
 
-// ShellExecuteA "open" on the address; the outcome is ignored.
+// ShellExecuteA "open" on the address, owned by the main window; the outcome is ignored.
 class Win32Shell : public Shell {
  public:
+  using Launcher = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+
+  explicit Win32Shell(Launcher launcher = ShellExecuteA) : launcher_(launcher) {}
+  void setOwner(HWND owner) { owner_ = owner; }
   void openUrl(const std::string& url) noexcept override;
+
+ private:
+  Launcher launcher_;
+  HWND owner_ = nullptr;
 };
 
 // MessageBox with the stop icon and one OK button, captioned "Orvelane", modal to every window of

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace orvelane::qt {
+
+// While the application object connects to the display: should it find none, the program says
+// so in one line and ends with status 1, instead of Qt's several lines and an abort. What Qt
+// says meanwhile is held back and passed on once the connection stands.
+class DisplayGuard {
+ public:
+  DisplayGuard();
+  ~DisplayGuard();
+  DisplayGuard(const DisplayGuard&) = delete;
+  DisplayGuard& operator=(const DisplayGuard&) = delete;
+};
+
+}  // namespace orvelane::qt
