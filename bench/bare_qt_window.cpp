@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the window's start-up: a Qt program that shows one empty widget.
 #include <QApplication>
 #include <QWidget>

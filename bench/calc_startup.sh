@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole runs of orvelane-calc side by side with what they are measured against: `true` for the
 # calculation alone, and ffprobe asking for the duration of the same film for the media probe.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up to the window shown, and peak memory, of orvelane against a bare Qt program showing one
 # empty widget, side by side under the same Xvfb + openbox. Runs are interleaved; medians reported.
 # Usage: bench/window_startup.sh [RUNS]   (after: cmake --build --preset release)

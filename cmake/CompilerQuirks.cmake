@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GCC 12 reports warnings about code it has inlined from the standard library and Boost, not
 # about ours, and -Werror would make them fail the build:
 # - -Wrestrict on std::string's copy helpers at -O2 and above (GCC bug 105329), anywhere strings

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The warnings every target of ours compiles with; each links orvelane_warnings. The presets turn
 # them into errors.
 option(ORVELANE_WARNINGS_AS_ERRORS "Fail the build on any warning" OFF)

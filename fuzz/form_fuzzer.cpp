@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random sequences of user actions on a headless form. After each: no crash, no sanitizer report,
 // only known messages, and whenever a calculation ended the action cleanly, normalised fields.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as the settings file: a load or a defined failure, never a crash or a hang. A save
 // after a clean load keeps every value that was loaded, foreign ones included, and every line
 // outside the settings key.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and its tests need, when any is missing.
 set -euo pipefail
 
@@ -11,8 +12,8 @@ packages=(
   appstream desktop-file-utils
   # the Windows program: cross compiler, icon packer, and Wine to run it and its tests
   g++-mingw-w64-x86-64-posix icoutils wine wine64
-  # the formatting check
-  clang-format
+  # the formatting check; the packages, their manual pages and their checks
+  clang-format scdoc lintian zip unzip man-db bash-completion
   # clang with libFuzzer and clang-tidy; the AArch64 cross compiler and qemu-user to run its tests
   clang libclang-rt-14-dev clang-tidy g++-aarch64-linux-gnu qemu-user
 )

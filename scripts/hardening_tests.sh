@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The checks that go beyond the test suite: clang builds everything with warnings as errors and
 # runs the suite under libFuzzer's instrumentation, ASan and UBSan; each fuzzer runs for a bounded
 # time; clang-tidy reads the core; and the core tests run on AArch64 under qemu-user against x87

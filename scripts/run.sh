@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up everything, builds the release and starts the Orvelane window.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's screenshot: the window under Xvfb + openbox, with a DVD chosen.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up everything and runs every test: the formatting check, the debug build, the whole suite
-# under ASan + UBSan, the Windows program and its tests under Wine, then clang, the fuzzers,
-# clang-tidy and AArch64.
+# under ASan + UBSan, the Windows program and its tests under Wine, clang, the fuzzers, clang-tidy
+# and AArch64, then the Debian package and the Windows zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -20,8 +21,12 @@ suite() {
 }
 
 format() {
-  echo "=== format (clang-format, the repository's .clang-format)"
+  echo "=== format (clang-format, the repository's .clang-format) and licence headers"
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+  local unmarked
+  unmarked=$(git ls-files '*.cpp' '*.h' '*.sh' '*.cmake' '*CMakeLists.txt' '*.rc.in' |
+    while read -r file; do head -n 2 "$file" | grep -q 'SPDX-License-Identifier: MIT' || echo "$file"; done)
+  [ -z "$unmarked" ] || { echo "no SPDX-License-Identifier at the top of: $unmarked" >&2; return 1; }
 }
 
 stage format
@@ -30,4 +35,6 @@ stage suite asan
 echo "=== windows"
 stage bash scripts/windows_tests.sh
 stage bash scripts/hardening_tests.sh
+echo "=== packages"
+stage bash scripts/package_tests.sh
 echo "all tests passed in $SECONDS s"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows program and its tests with mingw-w64 and runs them under Wine, in a Wine
 # prefix of the build's own that is set up once and served by one wineserver for the whole run.
 set -euo pipefail

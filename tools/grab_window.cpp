@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves a picture of one X window, frame included, for the README's screenshot.
 // Usage: grab_window WINDOW-ID OUTPUT.png
 #include <QGuiApplication>

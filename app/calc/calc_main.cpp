@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc_main.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc_options.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "media_probe.h"
 
 namespace orvelane::calc {

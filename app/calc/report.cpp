@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report.h"
 
 #include <boost/multiprecision/cpp_bin_float.hpp>

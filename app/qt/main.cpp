@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <cstdio>
 #include <exception>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   displayGuard.reset();
   QApplication::setApplicationName(qt::toQString(ui::windowDescription().caption));
   QApplication::setOrganizationName("Kandrimo");
-  QGuiApplication::setDesktopFileName("orvelane");
+  QGuiApplication::setDesktopFileName("org.example.zhuvarnis.Orvelane");
   QApplication::setWindowIcon(qt::applicationIcon());
   qt::installFontSubstitutes();
 

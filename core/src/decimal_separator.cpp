@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/decimal_separator.h"
 
 namespace orvelane {

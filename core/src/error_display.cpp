@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/error_display.h"
 
 namespace orvelane {

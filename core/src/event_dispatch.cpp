@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/event_dispatch.h"
 
 #include "orvelane/error_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/extended.h"
 
 #include <cmath>

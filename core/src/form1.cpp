@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/form1.h"
 
 #include <algorithm>

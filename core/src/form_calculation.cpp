@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/bitrate.h"
 #include "orvelane/form1.h"
 #include "orvelane/normalise.h"

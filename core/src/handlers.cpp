@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/extended.h"
 #include "orvelane/form1.h"
 #include "orvelane/normalise.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/list_box.h"
 
 #include "orvelane/exception.h"

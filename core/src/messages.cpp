@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/messages.h"
 
 namespace orvelane::messages {

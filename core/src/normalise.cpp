@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/normalise.h"
 
 #include <charconv>

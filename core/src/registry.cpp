@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/registry.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/form1.h"
 #include "orvelane/presets.h"
 #include "orvelane/registry.h"

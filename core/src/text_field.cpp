@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/text_field.h"
 
 namespace orvelane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/type_to_find.h"
 
 #include "orvelane/utf8.h"

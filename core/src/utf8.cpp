@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/utf8.h"
 
 namespace orvelane::utf8 {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the icon artwork to the PNG sizes both front ends ship. Run after editing orvelane.svg.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A window under Xvfb with openbox, for the run script, the screenshot and the end-to-end tests.
 # Source it; needs $work.
 
@@ -27,9 +28,11 @@ stop_x_session() {
 }
 
 # The commands that close the Orvelane window on this display, and take a picture of the screen.
-# --onlyvisible: Qt keeps a hidden 1x1 window of the same name.
+# --onlyvisible: Qt keeps a hidden 1x1 window of the same name. The key goes to the active window
+# as typed keys do: sent to the window itself, its release would find the window gone.
 close_window_command() {
-  echo "DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^Orvelane\$' windowactivate --sync key alt+F4"
+  echo "DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^Orvelane\$' windowactivate --sync &&" \
+    "DISPLAY=$DISPLAY xdotool key --clearmodifiers alt+F4"
 }
 screenshot_command() {
   echo "DISPLAY=$DISPLAY $1 0 /tmp/orvelane.png"

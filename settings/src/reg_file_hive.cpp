@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/settings/reg_file_hive.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/settings/reg_value_line.h"
 
 #include <algorithm>

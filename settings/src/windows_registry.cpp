@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/settings/windows_registry.h"
 
 #include <windows.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # orvelane-calc on media files made here from FFmpeg's test sources: what it reads from each, and
 # the clear error for each that it cannot read. Also: a failed write to stdout is reported.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command in an X session of its own (Xvfb + openbox) and passes on its exit status.
 set -euo pipefail
 work=$(mktemp -d)

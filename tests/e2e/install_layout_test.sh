@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` puts the programs and the desktop integration where desktops look for them.
 set -euo pipefail
 build=$1
@@ -7,11 +8,14 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/orvelane bin/orvelane-calc
-  share/applications/orvelane.desktop
+  share/applications/org.example.zhuvarnis.Orvelane.desktop
   share/metainfo/org.example.zhuvarnis.Orvelane.metainfo.xml
   share/icons/hicolor/scalable/apps/orvelane.svg
+  share/man/man1/orvelane.1.gz share/man/man1/orvelane-calc.1.gz
+  share/bash-completion/completions/orvelane-calc share/zsh/vendor-completions/_orvelane-calc
+  share/doc/orvelane/copyright share/doc/orvelane/changelog.gz
 )
-for size in 16 24 32 48 64 72 80 96 128 256; do
+for size in 16 24 32 48 64 72 96 128 256; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/orvelane.png")
 done
 status=0
@@ -19,4 +23,17 @@ for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || { echo "missing: $file" >&2; status=1; }
 done
 [ -x "$prefix/bin/orvelane" ] || { echo "bin/orvelane is not executable" >&2; status=1; }
+# Only the sizes the hicolor theme lists.
+for folder in "$prefix"/share/icons/hicolor/*/; do
+  size=$(basename "$folder")
+  grep -q "^\[${size}/apps\]" /usr/share/icons/hicolor/index.theme ||
+    { echo "hicolor lists no size $size" >&2; status=1; }
+done
+# Nothing installed points at a library folder of its own.
+for program in "$prefix"/bin/*; do
+  if readelf -d "$program" | grep -qE 'RUNPATH|RPATH'; then
+    echo "$program carries a RUNPATH" >&2
+    status=1
+  fi
+done
 exit $status

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real orvelane in a real X session: a disc chosen by typing, the result on the clipboard, the
 # values saved at close and at a termination signal, and loaded again at the next start; a
 # termination signal ends the program even when the save fails.

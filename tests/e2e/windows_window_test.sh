@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real orvelane.exe under Wine in a real X session: a disc chosen by typing, the result on the
 # clipboard, all fifteen values in the registry after a close, and the result again at the next start.
 # Usage: windows_window_test.sh ORVELANE.EXE WINE   (WINEPREFIX chooses the Wine prefix)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/presets.h"
 #include "window_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the x87 long double results for a reproducible random sample of inputs, one line each:
 // the ten inputs, the result's sign, significand and exponent, then its text (or error message).
 // Other CPUs check their results against this file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the built orvelane.exe's resources as Windows itself would, and checks the manifest, the
 // version block and the icon group.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 window on recording fakes, driven with the messages Windows sends for user input.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "credit_label.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/ui/form_description.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvelane/ui/window_placement.h"
 
 #include <algorithm>

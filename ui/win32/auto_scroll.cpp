@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "auto_scroll.h"
 
 #include <algorithm>

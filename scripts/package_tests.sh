@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the Debian package and the Windows zip twice and checks them as a packager and a user
+# would: the same bytes both times, lintian, what the .deb holds and that it works unpacked, and
+# the Windows programs from the zip under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+first=$root/build/packages
+second=$root/build/packages-again
+work=$(mktemp -d)
+source scripts/lib/x11_session.sh
+trap 'stop_x_session; wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
+
+echo "--- two builds of this commit"
+checked=0
+# ORVELANE_PACKAGES_BUILT=1 checks the packages the last run built, without building them again.
+if [ -z "${ORVELANE_PACKAGES_BUILT:-}" ]; then
+  bash scripts/package.sh "$first" >"$work/first.log" 2>&1 || { tail -n 40 "$work/first.log"; exit 1; }
+  bash scripts/package.sh "$second" >"$work/second.log" 2>&1 || { tail -n 40 "$work/second.log"; exit 1; }
+fi
+deb=$(ls "$first"/orvelane_*_amd64.deb)
+zip=$(ls "$first"/orvelane-*-windows-x64.zip)
+for package in "$deb" "$zip"; do
+  name=$(basename "$package")
+  if ! cmp -s "$package" "$second/$name"; then
+    echo "FAIL: $name differs between two builds of the same commit" >&2
+    exit 1
+  fi
+  echo "$(sha256sum "$package" | cut -c1-16)…  $name, twice"
+done
+checked=$((checked + 1))
+
+echo "--- lintian"
+lintian --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
+cat "$work/lintian.txt"
+if grep -q '^E:' "$work/lintian.txt"; then
+  echo "FAIL: lintian reports errors" >&2
+  exit 1
+fi
+checked=$((checked + 1))
+
+echo "--- the .deb, unpacked"
+unpacked=$work/deb
+dpkg-deb -x "$deb" "$unpacked"
+(cd "$unpacked" && find . -type f | sort) >"$work/files.txt"
+cat >"$work/expected.txt" <<'LIST'
+./usr/bin/orvelane
+./usr/bin/orvelane-calc
+./usr/share/applications/org.example.zhuvarnis.Orvelane.desktop
+./usr/share/bash-completion/completions/orvelane-calc
+./usr/share/doc/orvelane/changelog.gz
+./usr/share/doc/orvelane/copyright
+./usr/share/icons/hicolor/128x128/apps/orvelane.png
+./usr/share/icons/hicolor/16x16/apps/orvelane.png
+./usr/share/icons/hicolor/24x24/apps/orvelane.png
+./usr/share/icons/hicolor/256x256/apps/orvelane.png
+./usr/share/icons/hicolor/32x32/apps/orvelane.png
+./usr/share/icons/hicolor/48x48/apps/orvelane.png
+./usr/share/icons/hicolor/64x64/apps/orvelane.png
+./usr/share/icons/hicolor/72x72/apps/orvelane.png
+./usr/share/icons/hicolor/96x96/apps/orvelane.png
+./usr/share/icons/hicolor/scalable/apps/orvelane.svg
+./usr/share/man/man1/orvelane-calc.1.gz
+./usr/share/man/man1/orvelane.1.gz
+./usr/share/metainfo/org.example.zhuvarnis.Orvelane.metainfo.xml
+./usr/share/zsh/vendor-completions/_orvelane-calc
+LIST
+diff -u "$work/expected.txt" "$work/files.txt" || { echo "FAIL: the file list" >&2; exit 1; }
+version=$(sed -n 's/^project(Orvelane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$("$unpacked/usr/bin/orvelane-calc" --version)" = "orvelane-calc $version" ] ||
+  { echo "FAIL: the unpacked orvelane-calc does not say its version $version" >&2; exit 1; }
+"$unpacked/usr/bin/orvelane-calc" --disc dvd --running-time 2:25:16 --audio 192 \
+  --credits-start 2:15:34 --credits-bitrate 200 | grep -qx "4167.93754610278" ||
+  { echo "FAIL: the unpacked orvelane-calc does not calculate" >&2; exit 1; }
+desktop-file-validate "$unpacked/usr/share/applications/org.example.zhuvarnis.Orvelane.desktop"
+appstreamcli validate-tree --no-net "$unpacked" >"$work/appstream.txt" 2>&1 ||
+  { cat "$work/appstream.txt"; echo "FAIL: appstreamcli validate-tree" >&2; exit 1; }
+for page in orvelane orvelane-calc; do
+  MANWIDTH=80 man -l "$unpacked/usr/share/man/man1/$page.1.gz" 2>"$work/man.err" >"$work/man.txt"
+  [ ! -s "$work/man.err" ] && grep -q "^NAME" "$work/man.txt" ||
+    { cat "$work/man.err"; echo "FAIL: man -l $page" >&2; exit 1; }
+done
+echo "file list, orvelane-calc --version, desktop-file-validate, appstreamcli, man pages: ok"
+checked=$((checked + 1))
+
+echo "--- the Windows zip, under Wine"
+unzip -q "$zip" -d "$work/zip"
+(cd "$work/zip" && ls | sort | tr '\n' ' ') >"$work/zip.txt"
+[ "$(cat "$work/zip.txt")" = "LICENSE README.md orvelane-calc.exe orvelane.exe " ] ||
+  { echo "FAIL: the zip holds $(cat "$work/zip.txt")" >&2; exit 1; }
+# Wine's desktop process starts with the prefix: it must find the display there already.
+start_x_session
+export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >/dev/null 2>&1
+[ "$(wine "$work/zip/orvelane-calc.exe" --version | tr -d '\r')" = "orvelane-calc $version" ] ||
+  { echo "FAIL: orvelane-calc.exe --version" >&2; exit 1; }
+wine "$work/zip/orvelane.exe" >"$work/run.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane) || fail "orvelane.exe showed no window"
+focus_window "$window" || fail "orvelane.exe did not take the focus"
+xdotool key --clearmodifiers alt+F4
+expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly"
+echo "orvelane-calc.exe --version, orvelane.exe started and closed: ok"
+checked=$((checked + 1))
+# Every failure above ends the script at once.
+echo "package checks: $checked passed, 0 failed"

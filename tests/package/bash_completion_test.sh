@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The bash completion of orvelane-calc, driven as bash drives it: COMP_WORDS in, COMPREPLY out.
+set -uo pipefail
+source "$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+touch "$work/film.mkv" "$work/films.txt"
+
+failures=0
+cases=0
+complete_line() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _orvelane_calc
+  printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+expect() {
+  local expected=$1
+  shift
+  cases=$((cases + 1))
+  local got
+  got=$(complete_line "$@")
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: orvelane-calc ${*:2}: got [$got], expected [$expected]" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect "--disc" orvelane-calc --di
+expect "bd-xl" orvelane-calc --disc bd-x
+expect "bd bd-dl bd-ql bd-xl" orvelane-calc --disc bd
+expect "--integer" orvelane-calc --disc dvd --int
+expect "" orvelane-calc --audio 1
+expect "$work/film.mkv $work/films.txt" orvelane-calc --disc dvd "$work/fil"
+
+echo "$((cases - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
