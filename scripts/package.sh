@@ -23,7 +23,8 @@ for preset in package package-windows; do
   if [ "$preset" = package ]; then
     debian="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     flags=(-DCMAKE_CXX_FLAGS="$debian $prefix_map"
-           -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
+           -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+           -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
   fi
   cmake --preset "$preset" -B "$build" "${flags[@]}" >/dev/null
   cmake --build "$build"

@@ -47,6 +47,7 @@ dpkg-deb -x "$deb" "$unpacked"
 cat >"$work/expected.txt" <<'LIST'
 ./usr/bin/orvelane
 ./usr/bin/orvelane-calc
+./usr/lib/x86_64-linux-gnu/orvelane/orvelane-media.so
 ./usr/share/applications/org.example.zhuvarnis.Orvelane.desktop
 ./usr/share/bash-completion/completions/orvelane-calc
 ./usr/share/doc/orvelane/changelog.gz
@@ -73,6 +74,10 @@ version=$(sed -n 's/^project(Orvelane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 "$unpacked/usr/bin/orvelane-calc" --disc dvd --running-time 2:25:16 --audio 192 \
   --credits-start 2:15:34 --credits-bitrate 200 | grep -qx "4167.93754610278" ||
   { echo "FAIL: the unpacked orvelane-calc does not calculate" >&2; exit 1; }
+# It finds its media plugin where the package puts it.
+ffmpeg -nostdin -v error -f lavfi -i sine -t 1.5 -c:a ac3 -b:a 192k "$work/tone.ac3"
+[ "$("$unpacked/usr/bin/orvelane-calc" --disc 1 --overhead 0 --integer "$work/tone.ac3")" = 3808 ] ||
+  { echo "FAIL: the unpacked orvelane-calc does not read a media file" >&2; exit 1; }
 desktop-file-validate "$unpacked/usr/share/applications/org.example.zhuvarnis.Orvelane.desktop"
 appstreamcli validate-tree --no-net "$unpacked" >"$work/appstream.txt" 2>&1 ||
   { cat "$work/appstream.txt"; echo "FAIL: appstreamcli validate-tree" >&2; exit 1; }
@@ -81,7 +86,7 @@ for page in orvelane orvelane-calc; do
   [ ! -s "$work/man.err" ] && grep -q "^NAME" "$work/man.txt" ||
     { cat "$work/man.err"; echo "FAIL: man -l $page" >&2; exit 1; }
 done
-echo "file list, orvelane-calc --version, desktop-file-validate, appstreamcli, man pages: ok"
+echo "file list, orvelane-calc --version and a media file, desktop-file-validate, appstreamcli, man pages: ok"
 checked=$((checked + 1))
 
 echo "--- the Windows zip, under Wine"

@@ -49,7 +49,7 @@ bool everyAudioStreamStatesItsBitrate(const AVFormatContext& format) {
 
 }  // namespace
 
-MediaProbe probeMedia(const std::string& path) {
+MediaProbe probeWithLibavformat(const std::string& path) {
   av_log_set_level(AV_LOG_QUIET);
   MediaProbe probe;
   AVFormatContext* format = nullptr;
@@ -89,3 +89,9 @@ MediaProbe probeMedia(const std::string& path) {
 }
 
 }  // namespace orvelane::calc
+
+// The plugin's one entry, found by name when orvelane-calc loads it.
+extern "C" __attribute__((visibility("default"))) void orvelane_probe_media(
+    const char* path, orvelane::calc::MediaProbe* probe) {
+  *probe = orvelane::calc::probeWithLibavformat(path);
+}

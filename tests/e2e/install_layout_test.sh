@@ -23,6 +23,10 @@ for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || { echo "missing: $file" >&2; status=1; }
 done
 [ -x "$prefix/bin/orvelane" ] || { echo "bin/orvelane is not executable" >&2; status=1; }
+# The installed orvelane-calc finds its media plugin.
+said=$("$prefix/bin/orvelane-calc" --disc 1 --running-time 1 /nonexistent.mkv 2>&1 || true)
+[ "$said" = "orvelane-calc: /nonexistent.mkv: No such file or directory" ] ||
+  { echo "orvelane-calc finds no media plugin: $said" >&2; status=1; }
 # Only the sizes the hicolor theme lists.
 for folder in "$prefix"/share/icons/hicolor/*/; do
   size=$(basename "$folder")
@@ -30,7 +34,10 @@ for folder in "$prefix"/share/icons/hicolor/*/; do
     { echo "hicolor lists no size $size" >&2; status=1; }
 done
 # Nothing installed points at a library folder of its own.
-for program in "$prefix"/bin/*; do
+# The media plugin, in a folder of the program's own under the library folder.
+plugins=$(find "$prefix" -path '*/lib*/orvelane/orvelane-media.so')
+[ -n "$plugins" ] || { echo "missing: the media plugin" >&2; status=1; }
+for program in "$prefix"/bin/* $plugins; do
   if readelf -d "$program" | grep -qE 'RUNPATH|RPATH'; then
     echo "$program carries a RUNPATH" >&2
     status=1
