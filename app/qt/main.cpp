@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvelane: %s\n", error.what());
     return 1;
   }
-  window->start();
   qt::closeAtSessionEnd(*window, form);
+  window->start();
 
   return QApplication::exec();
 }

@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "orvelane/error_display.h"
 #include "orvelane/form1.h"
 #include "orvelane/presets.h"
 #include "orvelane/registry.h"
@@ -36,21 +41,63 @@ constexpr std::array<StoredValue, 15> kStoredValues{{
     {"AudioIndex", nullptr, [](TForm1& f) -> TListBox& { return f.audioBitrateSelect; }},
 }};
 
+// The problems of one load, each shown once however many values meet it.
+class LoadProblems {
+ public:
+  explicit LoadProblems(ErrorDisplay& display) : display_(display) {}
+
+  void report(const Exception& error) {
+    std::string message = error.message();
+    if (std::ranges::find(shown_, message) != shown_.end()) return;
+    display_.showError(message);
+    shown_.push_back(std::move(message));
+  }
+
+ private:
+  ErrorDisplay& display_;
+  std::vector<std::string> shown_;
+};
+
 }  // namespace
 
+// A value that cannot be read, or whose text makes its field's change chain fail, is reported
+// and skipped: loading goes on, so the next close stores what was loaded rather than the initial
+// texts over the user's other values.
 void TForm1::FormCreate() {
   TRegistry registry(platform_.registry);
   registry.setRootKey(RootKey::CurrentUser);
   if (!registry.OpenKeyReadOnly(kSettingsKey)) return;
+  LoadProblems problems(platform_.errorDisplay);
   // Every text before any index: a loaded text runs its field's change chain, an index no click.
   for (const StoredValue& value : kStoredValues) {
-    if (value.field && registry.ValueExists(value.name)) {
-      value.field(*this).setText(registry.ReadString(value.name));
+    if (!value.field || !registry.ValueExists(value.name)) continue;
+    std::string text;
+    try {
+      text = registry.ReadString(value.name);
+    } catch (const Exception& error) {
+      problems.report(error);
+      continue;
+    }
+    TEdit& field = value.field(*this);
+    const std::string before = field.text();
+    try {
+      field.setText(text);
+    } catch (const Exception& error) {
+      problems.report(error);
+      // The field gets its text back, so that the failing text is not stored again.
+      try {
+        field.setText(before);
+      } catch (const Exception& again) {
+        problems.report(again);
+      }
     }
   }
   for (const StoredValue& value : kStoredValues) {
-    if (value.list && registry.ValueExists(value.name)) {
+    if (!value.list || !registry.ValueExists(value.name)) continue;
+    try {
       value.list(*this).setItemIndex(registry.ReadInteger(value.name));
+    } catch (const Exception& error) {
+      problems.report(error);
     }
   }
   registry.CloseKey();

@@ -29,9 +29,10 @@ bool writeAll(int fd, const std::string& content) {
   return true;
 }
 
-// The temporary files of saves to this target: .Orvelane.reg.XXXXXX beside it.
+// The temporary files of saves to this target: .Orvelane.reg.orvelane-save-XXXXXX beside it, a
+// name that no file of the user's own is likely to have.
 std::string temporaryPrefix(const fs::path& target) {
-  return "." + target.filename().string() + ".";
+  return "." + target.filename().string() + ".orvelane-save-";
 }
 
 void syncFolder(const fs::path& folder) {
@@ -169,8 +170,10 @@ void removeStaleTemporaries(const fs::path& target) {
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const std::string name = entries->path().filename().string();
     if (name.size() != prefix.size() + kSuffixLength || !name.starts_with(prefix)) continue;
+    // Ours beyond doubt: a plain file of this user's, with no other name.
     struct stat status {};
-    if (::lstat(entries->path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::lstat(entries->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == ::geteuid() && status.st_nlink == 1) {
       ::unlink(entries->path().c_str());
     }
   }

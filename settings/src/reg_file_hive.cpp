@@ -155,6 +155,9 @@ bool RegFileHive::setValue(RegKey key, std::string_view name, RegType type,
 }
 
 bool RegFileHive::write(KeyState& key) {
+  // The next start would refuse a larger file, so such a save fails as a full disc does.
+  const std::string content = key.document.serialise();
+  if (content.size() > kMaxFileSize) return false;
   if (key.setAsideBeforeWrite) {
     const auto aside = freeSetAsidePath(*file_);
     if (!aside || ::rename(file_->c_str(), aside->c_str()) != 0) return false;
@@ -162,7 +165,7 @@ bool RegFileHive::write(KeyState& key) {
              << " could not be read as a registry file; it was moved to " << *aside << '\n';
     key.setAsideBeforeWrite = false;
   }
-  return replaceFile(key.target, key.document.serialise(), key.mode);
+  return replaceFile(key.target, content, key.mode);
 }
 
 void RegFileHive::closeKey(RegKey key) {

@@ -96,39 +96,80 @@ TEST_F(SettingsStore, IndexValuesOutsideTheListsSelectNothing) {
   }
 }
 
-TEST_F(SettingsStore, BadValuesEndTheLoadWithTheirMessage) {
+// A value that cannot be read, or whose text makes a change chain fail, is reported once and
+// skipped; the rest still load, so the next close keeps the user's other values.
+TEST_F(SettingsStore, ABadValueCostsOnlyItself) {
+  using Store = void (*)(testing::MemoryRegistry&);
   struct Row {
     const char* name;
-    void (*store)(testing::MemoryRegistry&);
-    const char* message;
-    const char* diskSize;  // loaded before the bad value, or still initial
-    int discIndex;         // loaded after it, so never
+    Store store;
+    std::vector<std::string> messages;
+    const char* skipped;  // the bad value's name, saved back from its field
+    const char* savedText;
   } rows[] = {
-      {"audio as a dword", [](testing::MemoryRegistry& r) { r.putDword("BitrateAudio", 192); },
-       "Invalid data type for 'BitrateAudio'", "", -1},
-      {"credits index as text '3'",
-       [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "3"); },
-       "Invalid data type for 'TitlesIndex'", "4450", -1},
-      {"credits index as text '1234'",
-       [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "1234"); },
-       "Failed to get data for 'TitlesIndex'", "4450", -1},
+      {"audio as a dword", [](testing::MemoryRegistry& r) { r.putDword("BitrateAudio", 1); },
+       {"Invalid data type for 'BitrateAudio'"}, "BitrateAudio", "0"},
+      {"hours as a dword", [](testing::MemoryRegistry& r) { r.putDword("MovieH", 5); },
+       {"Invalid data type for 'MovieH'"}, "MovieH", "2"},
       {"binary text",
        [](testing::MemoryRegistry& r) {
          r.values["BitrateTitles"] = {RegType::Binary, {0x31, 0}};
        },
-       "Invalid data type for 'BitrateTitles'", "", -1},
+       {"Invalid data type for 'BitrateTitles'"}, "BitrateTitles", "0"},
+      {"credits index as text '3'",
+       [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "3"); },
+       {"Invalid data type for 'TitlesIndex'"}, nullptr, nullptr},
+      {"credits index as text '1234'",
+       [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "1234"); },
+       {"Failed to get data for 'TitlesIndex'"}, nullptr, nullptr},
+      {"hours past the clamp's integer",
+       [](testing::MemoryRegistry& r) { r.putText("MovieH", "2147483648"); },
+       {"'2147483648' is not a valid integer value"}, "MovieH", "2"},
+      {"hours of 20 digits, cut to 18 before the clamp fails",
+       [](testing::MemoryRegistry& r) { r.putText("MovieH", "99999999999999999999"); },
+       {"'999999999999999999' is not a valid integer value"}, "MovieH", "2"},
+      {"the same failure in two values, shown once",
+       [](testing::MemoryRegistry& r) {
+         r.putText("MovieH", "2147483648");
+         r.putText("TitlesH", "2147483648");
+       },
+       {"'2147483648' is not a valid integer value"}, "TitlesH", "2"},
+      {"credits from 0:00:00, the last of them a division by zero",
+       [](testing::MemoryRegistry& r) {
+         r.putText("BitrateTitles", "200");
+         r.putText("TitlesH", "0");
+         r.putText("TitlesM", "0");
+         r.putText("TitlesS", "0");
+       },
+       {"Floating point division by zero"}, "TitlesS", "34"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     testing::FormFixture fresh;
     fresh.registry.putText("DiskSize", "4450");
+    fresh.registry.putText("MovieM", "40");
     fresh.registry.putDword("DiskIndex", 1);
+    fresh.registry.putDword("AudioIndex", 3);
     row.store(fresh.registry);
     fresh.form.create();
-    EXPECT_EQ(fresh.errors.messages, std::vector<std::string>{row.message});
-    EXPECT_EQ(fresh.form.diskSize.text(), row.diskSize);
-    EXPECT_EQ(fresh.form.mediaTypeSelect.itemIndex(), row.discIndex);
+    EXPECT_EQ(fresh.errors.messages, row.messages);
     EXPECT_EQ(fresh.registry.openKeys, 0);
+    // The values before and after the bad one are all loaded, and the result is computed.
+    EXPECT_EQ(fresh.form.diskSize.text(), "4450");
+    EXPECT_EQ(fresh.form.mMinute.text(), "40");
+    EXPECT_EQ(fresh.form.mediaTypeSelect.itemIndex(), 1);
+    EXPECT_EQ(fresh.form.audioBitrateSelect.itemIndex(), 3);
+    EXPECT_FALSE(fresh.form.vbrEdit.text().empty());
+
+    fresh.form.windowShown();
+    ASSERT_TRUE(fresh.form.close());
+    EXPECT_EQ(fresh.registry.text("DiskSize"), "4450");
+    EXPECT_EQ(fresh.registry.text("MovieM"), "40");
+    EXPECT_EQ(fresh.registry.dword("DiskIndex"), 1);
+    EXPECT_EQ(fresh.registry.dword("AudioIndex"), 3);
+    if (row.skipped) {
+      EXPECT_EQ(fresh.registry.text(row.skipped), row.savedText);
+    }
   }
 }
 

@@ -89,4 +89,39 @@ wait "$cat_pid" || true
 grep -qx "orvelane: Failed to set data for 'BitrateAudio'" "$work/run3.log" ||
   fail "the failed save was not reported on stderr"
 
+echo "7. a bad stored value is reported once and costs only itself"
+cat >"$settings" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Kandrimo\Orvelane]
+"DiskSize"="8060"
+"MovieH"=dword:00000005
+"MovieM"="40"
+"DiskIndex"=dword:00000001
+REG
+cp "$settings" "$work/user.reg"
+"$program" >"$work/run4.log" 2>&1 &
+pid=$!
+box=$(wait_for_window Orvelane)
+echo "7b. SIGTERM while the start-up error box is open: status 0, said, nothing saved"
+kill -TERM "$pid"
+expect_exit "$pid" 0 || fail "SIGTERM during the start-up error box"
+grep -qx "orvelane: ended while starting; nothing was saved" "$work/run4.log" ||
+  fail "the end during start-up was not said"
+cmp -s "$settings" "$work/user.reg" || fail "the settings file changed during start-up"
+echo "7c. the box dismissed, the window opens with the other values; a close keeps them"
+"$program" >"$work/run5.log" 2>&1 &
+pid=$!
+box=$(wait_for_window Orvelane)
+focus_window "$box" || fail "the error box did not take the focus"
+xdotool key --clearmodifiers Return
+window=$(wait_for_window Orvelane)
+[ "$(xdotool search --onlyvisible --name '^Orvelane$' | wc -l)" -eq 1 ] || fail "a second error box"
+expect_clipboard "6703.49084858569" || fail "the values after the bad one were not loaded"
+eval "$(close_window_command)"
+expect_exit "$pid" 0 || fail "the program did not end cleanly after Alt+F4"
+for value in '"DiskSize"="8060"' '"MovieH"="2"' '"MovieM"="40"' '"DiskIndex"=dword:00000001'; do
+  grep -qF "$value" "$settings" || fail "after the close the settings hold no $value"
+done
+
 echo "PASS"

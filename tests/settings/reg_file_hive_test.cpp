@@ -240,17 +240,55 @@ TEST_F(RegFileHiveTest, LinksThatLoopAreFailuresNotCrashes) {
   EXPECT_EQ(readFile(folder / "Orvelane.reg.unreadable.2"), "not a registry file");
 }
 
-TEST_F(RegFileHiveTest, ASaveRemovesTheTemporaryFilesOfInterruptedOnes) {
-  writeFile(folder / ".Orvelane.reg.a1B2c3", "half a save");
-  writeFile(folder / ".Orvelane.reg.Zz9999", "another");
-  writeFile(folder / ".Orvelane.reg.notes", "not one of ours");
+TEST_F(RegFileHiveTest, ASaveRemovesTheTemporaryFilesOfInterruptedOnesAndNothingElse) {
+  writeFile(folder / ".Orvelane.reg.orvelane-save-a1B2c3", "half a save");
+  writeFile(folder / ".Orvelane.reg.orvelane-save-Zz9999", "another");
+  // The user's own files, whatever their names look like.
+  writeFile(folder / ".Orvelane.reg.ABCDEF", "a user's file");
+  writeFile(folder / ".Orvelane.reg.notes", "a user's notes");
+  writeFile(folder / ".Orvelane.reg.orvelane-save-kept12", "a second name");
+  fs::create_hard_link(folder / ".Orvelane.reg.orvelane-save-kept12", folder / "linked");
+  std::size_t kept = 4;
+  if (geteuid() == 0) {
+    // Root can plant one of another user's: not ours to remove.
+    writeFile(folder / ".Orvelane.reg.orvelane-save-nobody", "someone else's");
+    ASSERT_EQ(lchown((folder / ".Orvelane.reg.orvelane-save-nobody").c_str(), kNobody, kNobody),
+              0);
+    ++kept;
+  }
   FileForm app(file);
   startAndChooseDisc(app, 0);
   ASSERT_TRUE(app.form.close());
-  EXPECT_FALSE(fs::exists(folder / ".Orvelane.reg.a1B2c3"));
-  EXPECT_FALSE(fs::exists(folder / ".Orvelane.reg.Zz9999"));
+  EXPECT_FALSE(fs::exists(folder / ".Orvelane.reg.orvelane-save-a1B2c3"));
+  EXPECT_FALSE(fs::exists(folder / ".Orvelane.reg.orvelane-save-Zz9999"));
+  EXPECT_TRUE(fs::exists(folder / ".Orvelane.reg.ABCDEF"));
   EXPECT_TRUE(fs::exists(folder / ".Orvelane.reg.notes"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  EXPECT_TRUE(fs::exists(folder / ".Orvelane.reg.orvelane-save-kept12"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(kept + 1));
+}
+
+// The reader takes at most 1 MiB: a save that would write more fails as a full disc does, and
+// the file stays as it was.
+TEST_F(RegFileHiveTest, ASaveNeverWritesAFileTheNextStartWouldRefuse) {
+  std::string content = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane]\n"
+                        "\"BitrateAudio\"=\"19\"\n\n";
+  const std::string padding = "; " + std::string(97, 'x') + "\n";
+  while (content.size() + padding.size() <= RegFileHive::kMaxFileSize)
+    content += padding;
+  content += std::string(RegFileHive::kMaxFileSize - content.size() - 1, ';') + "\n";
+  ASSERT_EQ(content.size(), RegFileHive::kMaxFileSize);
+  writeFile(file, content);
+
+  FileForm app(file);
+  app.form.create();
+  EXPECT_EQ(app.form.audioBitrate.text(), "19");  // exactly 1 MiB is read
+  app.form.windowShown();
+  app.form.audioBitrate.userEdit("192");  // one byte more
+  EXPECT_FALSE(app.form.close());
+  EXPECT_EQ(app.errors.messages, std::vector<std::string>{"Failed to set data for 'BitrateAudio'"});
+  EXPECT_EQ(readFile(file), content);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 // Dotfile managers keep the file elsewhere and link to it: the link stays, its target is replaced.

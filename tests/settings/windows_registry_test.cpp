@@ -120,7 +120,8 @@ TEST_F(WindowsRegistryTest, TheAccessMasksAreTriedInOrder) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
-TEST_F(WindowsRegistryTest, ValuesOfTheWrongTypeEndTheLoadWithTheirMessage) {
+// The value is reported and skipped; the values after it still load and are saved again.
+TEST_F(WindowsRegistryTest, AValueOfTheWrongTypeCostsOnlyItself) {
   const struct {
     const char* name;
     DWORD type;
@@ -136,11 +137,20 @@ TEST_F(WindowsRegistryTest, ValuesOfTheWrongTypeEndTheLoadWithTheirMessage) {
     SCOPED_TRACE(row.name);
     RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
     store(row.name, row.type, row.data.data(), static_cast<DWORD>(row.data.size()));
+    store("TitlesS", REG_SZ, "40", 3);
+    const DWORD audioIndex = 3;
+    store("AudioIndex", REG_DWORD, &audioIndex, sizeof audioIndex);
     testing::RecordingErrorDisplay shown;
     RecordingRegistry real;
     TForm1 fresh{Platform{clipboard, separator, shell, shown, real}};
     fresh.create();
     EXPECT_EQ(shown.messages, std::vector<std::string>{row.message});
+    EXPECT_EQ(fresh.tSecond.text(), "40");
+    EXPECT_EQ(fresh.audioBitrateSelect.itemIndex(), 3);
+    fresh.windowShown();
+    ASSERT_TRUE(fresh.close());
+    EXPECT_EQ(stored("TitlesS")->data, std::string("40", 3));
+    EXPECT_EQ(stored("AudioIndex")->data, std::string("\3\0\0\0", 4));
   }
 }
 

@@ -27,8 +27,9 @@ extern "C" void forwardSignal(int) {
 void closeAtSessionEnd(QWidget& window, TForm1& form) {
   QPointer<QWidget> target(&window);
   QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, &window,
-                   [target](QSessionManager&) {
-                     if (target) target->close();
+                   [target, &form](QSessionManager&) {
+                     // While the settings load, a save would store a half-loaded form.
+                     if (target && form.events().isWindowShown()) target->close();
                    });
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
@@ -37,6 +38,14 @@ void closeAtSessionEnd(QWidget& window, TForm1& form) {
     char byte;
     [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
     notifier->setEnabled(false);  // one save, whatever else arrives
+    if (!form.events().isWindowShown()) {
+      // Still starting, with an error box of the load open: nothing the user typed exists yet,
+      // and a save would store a half-loaded form. The main event loop, which exit() would
+      // leave, has not started yet.
+      std::fputs("orvelane: ended while starting; nothing was saved\n", stderr);
+      std::fflush(stderr);
+      ::_exit(0);
+    }
     const auto failure = form.closeForTermination();
     if (failure) std::fprintf(stderr, "orvelane: %s\n", failure->c_str());
     // Also leaves an error box that may be open.
