@@ -13,6 +13,7 @@ class FuzzInput {
   FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
   bool empty() const { return offset_ >= size_; }
+  std::size_t consumed() const { return offset_; }
   std::uint8_t byte() { return offset_ < size_ ? data_[offset_++] : 0; }
   int below(int limit) { return limit <= 0 ? 0 : byte() % limit; }
   std::string bytes(std::size_t count) {

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Any bytes as the settings file: a load or a defined failure, never a crash or a hang. A save
-// after a clean load keeps every value that was loaded, foreign ones included, and every line
-// outside the settings key.
+// Any bytes as the settings file, through the real file layer: a load or a defined failure, never
+// a crash or a hang. A file that cannot be read is set aside whole; otherwise the save writes a
+// file that reads back, in the encoding it was read in, with every value the program saves. What
+// the document keeps of the file's own lines and values is the registry document fuzzer's part.
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <vector>
 
 #include "fakes.h"
 #include "form_invariants.h"
@@ -48,29 +45,6 @@ const fs::path& folder() {
   return path;
 }
 
-bool isSavedName(const std::string& name) {
-  const auto lower = [](std::string text) {
-    for (char& c : text)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  return std::ranges::any_of(testing::kSavedValueNames,
-                             [&](const std::string& saved) { return lower(saved) == lower(name); });
-}
-
-// The lines, each without its line ending: a last line that had none gains one when a value is
-// written after it.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,15 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the unreadable file is lost");
     return 0;
   }
-  for (const settings::RegValue& value : before->values()) {
-    const settings::RegValue* kept = after->find(value.name);
-    check(kept != nullptr, "the value '" + value.name + "' was lost");
-    if (!isSavedName(value.name))
-      check(kept->type == value.type && kept->data == value.data,
-            "the foreign value '" + value.name + "' changed");
-  }
-  if (before->hasKey())
-    check(linesOf(after->otherLines()) == linesOf(before->otherLines()),
-          "lines that hold no value of the key changed");
+  constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+  check(saved.starts_with(kUtf16Bom) == original.starts_with(kUtf16Bom), "the encoding changed");
+  for (const std::string& name : testing::kSavedValueNames)
+    check(after->find(name) != nullptr, "the save did not write '" + name + "'");
   return 0;
 }

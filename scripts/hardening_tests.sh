@@ -16,9 +16,12 @@ ctest --preset fuzz
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
-for fuzzer in form_fuzzer settings_file_fuzzer; do
+# The registry document fuzzer starts from the settings files' seeds: they are whole documents.
+for fuzzer in form_fuzzer reg_document_fuzzer settings_file_fuzzer; do
+  seeds=${fuzzer%_fuzzer}
+  [ "$seeds" = reg_document ] && seeds=settings_file
   corpus=$(mktemp -d)
-  cp fuzz/corpus/"${fuzzer%_fuzzer}"/* "$corpus"/
+  cp fuzz/corpus/"$seeds"/* "$corpus"/
   echo "--- $fuzzer for ${fuzz_seconds} s"
   ./build/fuzz/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" "$corpus" 2>"$artifacts/$fuzzer.log" || {
