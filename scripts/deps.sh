@@ -5,8 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ libboost-dev googletest libgtest-dev libbenchmark-dev libcli11-dev
-  # orvelane-calc reads films with libavformat; its tests make their films with ffmpeg
-  pkg-config libavformat-dev ffmpeg
+  # the programs read films with libavformat; the tests make their films with ffmpeg and
+  # mkvmerge, and check them with python3
+  pkg-config libavformat-dev ffmpeg mkvtoolnix python3
   # the Qt window, its fonts and its tests in a real X session
   qt6-base-dev libgl-dev fonts-liberation xvfb openbox xdotool xclip x11-utils
   appstream desktop-file-utils

@@ -5,9 +5,11 @@
 
 #include "calc_options.h"
 #include "field_texts.h"
-#include "media_probe.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
+#include "orvelane/ui/film_fields.h"
+#include "output_text.h"
+#include "planned_size.h"
 #include "report.h"
 
 namespace orvelane::calc {
@@ -75,41 +77,63 @@ void fillIn(TForm1& form, const FieldTexts& fields) {
 
 constexpr std::string_view kProgram = "orvelane-calc: ";
 
-Outcome usageError(const std::string& message) {
-  return {"", std::string(kProgram) + message + "\nTry 'orvelane-calc --help'.\n", 2};
+// One line on stderr; with --json, the same as an error object on stdout.
+Outcome said(bool json, const std::string& message, int status) {
+  const std::string out = json ? "{\"error\": " + jsonString(message) + "}\n" : std::string();
+  std::string err = std::string(kProgram) + oneLine(message) + "\n";
+  if (status == 2) err += "Try 'orvelane-calc --help'.\n";
+  return {out, err, status};
 }
 
-// A failure of the calculation or of the media file: JSON readers get it on stdout too.
-Outcome failure(const Options& options, const std::string& message) {
-  const std::string out = options.output == Options::Output::Json
-                              ? "{\"error\": " + jsonString(message) + "}\n"
-                              : std::string();
-  return {out, std::string(kProgram) + message + "\n", 1};
+// Reads what the film is to give: only what no option gives instead.
+std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& options,
+                                                            const media::Progress& progress) {
+  const media::Wanted wanted{!options.runningTime, options.audio.empty()};
+  if (!options.mediaFile || (!wanted.runningTime && !wanted.audio)) return std::nullopt;
+  const std::string& path = *options.mediaFile;
+  const media::FilmReading reading = media::readFilm(path, wanted, progress);
+  if (!reading.facts) return reading.error;
+  FilmRead film{path, *reading.facts, {}};
+  const media::FilmFacts& facts = film.facts;
+  if (wanted.runningTime) {
+    if (!facts.runningSeconds) return facts.durationProblem + "; give --running-time";
+    if (*facts.runningSeconds > ui::kLongestRunningSeconds) return ui::runsTooLong(path);
+    film.figures.runningSeconds = facts.runningSeconds;
+  }
+  if (wanted.audio) {
+    if (!facts.audioKbps) return facts.audioProblem + "; give the audio bitrate with --audio";
+    film.figures.audioKbps = facts.audioKbps;
+  }
+  return film;
+}
+
+std::string doesNotFit(const PlannedSize& size, const std::string& videoKbps, bool belowTheLeast) {
+  const std::string takes = " it takes " + size.bytes.str() + " bytes, and the disc holds " +
+                            size.discBytes.str();
+  if (belowTheLeast) {
+    return "the film does not fit on the disc: its video would get " + videoKbps +
+           " Kbps, below 1; at that" + takes;
+  }
+  return "the film does not fit on the disc: at " + videoKbps + " Kbps of video" + takes;
 }
 
 }  // namespace
 
-Outcome run(const std::vector<std::string>& arguments) {
+Outcome run(const std::vector<std::string>& arguments, const media::Progress& progress) {
   const Parsed parsed = parseOptions(arguments);
-  if (!parsed.options) return usageError(parsed.error);
+  if (!parsed.options) return said(parsed.json, parsed.error, 2);
   const Options& options = *parsed.options;
   if (options.help) return {helpText(), "", 0};
   if (options.version) return {"orvelane-calc " ORVELANE_VERSION "\n", "", 0};
+  const bool json = options.output == Options::Output::Json;
 
-  MediaFacts media;
-  if (options.mediaFile) {
-    const MediaProbe probe = probeMedia(*options.mediaFile);
-    if (!probe.error.empty()) return failure(options, probe.error);
-    if (!options.runningTime && !probe.facts.runningSeconds) {
-      return failure(options, probe.durationProblem);
-    }
-    if (options.audio.empty() && !probe.facts.audioKbps)
-      return failure(options, probe.audioProblem);
-    media = probe.facts;
-  }
+  const auto read = readFilm(options, progress);
+  if (const auto* problem = std::get_if<std::string>(&read)) return said(json, *problem, 1);
+  const std::optional<FilmRead>& film = std::get<std::optional<FilmRead>>(read);
+  const FilmFigures figures = film ? film->figures : FilmFigures{};
   auto fields =
-      options.asTyped ? typedFieldTexts(options, media) : strictFieldTexts(options, media);
-  if (const auto* problem = std::get_if<std::string>(&fields)) return usageError(*problem);
+      options.asTyped ? typedFieldTexts(options, figures) : strictFieldTexts(options, figures);
+  if (const auto* problem = std::get_if<std::string>(&fields)) return said(json, *problem, 2);
 
   NoClipboard clipboard;
   FixedSeparator separator(options.decimalSeparator);
@@ -120,20 +144,29 @@ Outcome run(const std::vector<std::string>& arguments) {
   try {
     fillIn(form, std::get<FieldTexts>(fields));
   } catch (const Exception& error) {
-    return failure(options, errorBoxText(error.message()));
+    return said(json, errorBoxText(error.message()), 1);
   }
   // The same values the form just calculated from, for the steps and the whole number.
   const BitrateInputs in = form.bitrateInputs();
   const auto breakdown = computeBitrate<Extended>(in);
+  const Result result = options.integer ? wholeResult(breakdown)
+                                        : Result{breakdown.result, form.vbrEdit.text()};
+  if (!options.asTyped) {
+    // A script encodes at whatever is printed: a film that cannot fit is a failure, never 0.
+    const PlannedSize size = plannedSize(in, breakdown, result.kbps);
+    const bool belowTheLeast = result.kbps < 1;
+    if (belowTheLeast || !size.fits) return said(json, doesNotFit(size, result.text, belowTheLeast), 1);
+  }
+  const Calculation calculation{form, in, breakdown, result, film ? &*film : nullptr};
   switch (options.output) {
     case Options::Output::Result:
-      return {(options.integer ? wholeKbpsText(breakdown) : form.vbrEdit.text()) + "\n", "", 0};
+      return {result.text + "\n", "", 0};
     case Options::Output::Json:
-      return {jsonText(form, in, breakdown), "", 0};
+      return {jsonText(calculation), "", 0};
     case Options::Output::Explain:
       break;
   }
-  return {explainText(form, in, breakdown, options.decimalSeparator), "", 0};
+  return {explainText(calculation, options.decimalSeparator), "", 0};
 }
 
 }  // namespace orvelane::calc

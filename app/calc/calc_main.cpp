@@ -7,24 +7,71 @@
 #include <exception>
 
 #include "calc_command.h"
+#include "terminal.h"
 
 namespace orvelane::calc {
 
-int runAndPrint(const std::vector<std::string>& arguments) {
+namespace {
+
+// Measuring a film reads all of it, gigabytes maybe: a terminal sees how far it has come.
+class ProgressLine {
+ public:
+  explicit ProgressLine(Streams& streams) : streams_(streams) {}
+  ~ProgressLine() {
+    if (shown_ >= 0) streams_.writeErr("\r" + std::string(kWidth, ' ') + "\r");
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  bool operator()(double done) {
+    const int percent = static_cast<int>(done * 100);
+    if (percent == shown_) return true;
+    shown_ = percent;
+    char line[kWidth + 2];
+    std::snprintf(line, sizeof line, "\rorvelane-calc: measuring the film: %3d %%", percent);
+    streams_.writeErr(line);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kWidth = 48;
+  Streams& streams_;
+  int shown_ = -1;
+};
+
+}  // namespace
+
+bool StdioStreams::writeOut(std::string_view text) {
+  errno = 0;
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
+}
+
+void StdioStreams::writeErr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool StdioStreams::errIsTerminal() const {
+  return isTerminal(stderr);
+}
+
+int runAndPrint(const std::vector<std::string>& arguments, Streams& streams) {
   try {
-    const Outcome outcome = run(arguments);
-    errno = 0;
-    const bool written =
-        std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout) == outcome.out.size() &&
-        std::fflush(stdout) == 0;
-    if (!written) {
-      std::fprintf(stderr, "orvelane-calc: cannot write the output: %s\n",
-                   std::strerror(errno != 0 ? errno : EIO));
+    Outcome outcome;
+    {
+      ProgressLine progress(streams);
+      outcome = streams.errIsTerminal() ? run(arguments, std::ref(progress)) : run(arguments);
     }
-    std::fwrite(outcome.err.data(), 1, outcome.err.size(), stderr);
+    const bool written = streams.writeOut(outcome.out);
+    if (!written) {
+      streams.writeErr(std::string("orvelane-calc: cannot write the output: ") +
+                       std::strerror(errno != 0 ? errno : EIO) + "\n");
+    }
+    streams.writeErr(outcome.err);
     return written ? outcome.status : 1;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "orvelane-calc: %s\n", error.what());
+    streams.writeErr(std::string("orvelane-calc: ") + error.what() + "\n");
     return 1;
   }
 }

@@ -13,53 +13,40 @@ namespace orvelane::calc {
 
 namespace {
 
+constexpr std::string_view kFlags[] = {"--explain", "--json",  "--integer",
+                                       "--as-typed", "--help", "--version"};
+
+// The first flag given a value ("--json=no"): a flag is on or absent, never set to something.
+std::optional<std::string> flagWithValue(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    for (const std::string_view flag : kFlags) {
+      if (argument.size() > flag.size() && argument.starts_with(flag) && argument[flag.size()] == '=') {
+        return argument;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+bool asksForJson(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--json") return true;
+  }
+  return false;
+}
+
 // A separator that could be read as part of a number would make the result ambiguous.
 bool isNumberCharacter(char32_t c) {
   return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E';
 }
 
-}  // namespace
-
-std::string helpText() {
-  std::ostringstream out;
-  out << "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]\n"
-         "Prints the video bitrate (Kbps) at which to encode the main part of a film so that the\n"
-         "whole film fills the disc. With MEDIA-FILE, the running time and the audio bitrate are\n"
-         "read from the film; --running-time and --audio win over what the film says.\n"
-         "\n"
-         "  --disc MB|NAME             disc capacity in MB (1 MB = 1 MiB of bytes, 8000 kbit of\n"
-         "                             bitrate), or a disc name; required\n"
-         "  --running-time DURATION    running time; required unless MEDIA-FILE is given\n"
-         "  --audio KBPS               audio bitrate; give it once per track, the tracks are\n"
-         "                             summed (default: 0, or the film's audio)\n"
-         "  --credits-start DURATION   when the end credits begin\n"
-         "  --credits-bitrate KBPS     video bitrate for the credits; goes with --credits-start\n"
-         "                             (default: no credits segment)\n"
-         "  --overhead KBPS            container overhead (default: 2)\n"
-         "  --integer                  print the result rounded down to a whole Kbps\n"
-         "  --explain                  show each step and the planned size of the film\n"
-         "  --json                     print every step as JSON\n"
-         "  --decimal-separator C      the result's decimal separator (default: .)\n"
-         "  --as-typed                 give each value to its field as typed, cleaned the way the\n"
-         "                             window cleans it, with the window's initial texts\n"
-         "  -h, --help                 show this help and exit\n"
-         "  -V, --version              show the version and exit\n"
-         "\n"
-         "DURATION is H:MM:SS, M:SS or S; the leading part may be any size (90:00 and 5400 are\n"
-         "both 1:30:00), up to 23:59:59.\n"
-         "\n"
-         "Disc names:\n";
-  for (const auto& [name, index] : kDiscNames) {
-    out << "  " << name << std::string(8 - name.size(), ' ') << kDiscPresets[index].megabytes
-        << " MB\n";
+Parsed parseWithCli11(const std::vector<std::string>& arguments) {
+  if (const auto flag = flagWithValue(arguments)) {
+    const std::string name = flag->substr(0, flag->find('='));
+    return {std::nullopt, name + " takes no value: '" + *flag + "'"};
   }
-  out << "\n"
-         "Exit status: 0 done, 1 the calculation or the media file failed (or stdout could not\n"
-         "be written), 2 bad usage.\n";
-  return out.str();
-}
-
-Parsed parseOptions(const std::vector<std::string>& arguments) {
   Options options;
   CLI::App app("orvelane-calc", "orvelane-calc");
   app.set_help_flag();
@@ -115,6 +102,57 @@ Parsed parseOptions(const std::vector<std::string>& arguments) {
                    : explain ? Options::Output::Explain
                              : Options::Output::Result;
   return {std::move(options), {}};
+}
+
+}  // namespace
+
+std::string helpText() {
+  std::ostringstream out;
+  out << "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]\n"
+         "Prints the video bitrate (Kbps) at which to encode the main part of a film so that the\n"
+         "whole film fills the disc. With MEDIA-FILE, the running time and the audio bitrate are\n"
+         "read from the film; --running-time and --audio win over what the film says.\n"
+         "\n"
+         "  --disc MB|NAME             disc capacity in MB (1 MB = 1 MiB of bytes, 8000 kbit of\n"
+         "                             bitrate), or a disc name; required\n"
+         "  --running-time DURATION    running time; required unless MEDIA-FILE is given\n"
+         "  --audio KBPS               audio bitrate; give it once per track, the tracks are\n"
+         "                             summed (default: 0, or the film's audio)\n"
+         "  --credits-start DURATION   when the end credits begin\n"
+         "  --credits-bitrate KBPS     video bitrate for the credits; goes with --credits-start\n"
+         "                             (default: no credits segment)\n"
+         "  --overhead KBPS            container overhead (default: 2)\n"
+         "  --integer                  the result rounded down to a whole Kbps, also in the steps\n"
+         "                             and the JSON\n"
+         "  --explain                  show each step and the planned size of the film\n"
+         "  --json                     print every step as JSON\n"
+         "  --decimal-separator C      the result's decimal separator (default: .)\n"
+         "  --as-typed                 give each value to its field as typed, cleaned the way the\n"
+         "                             window cleans it, with the window's initial texts; a\n"
+         "                             DURATION fills the seconds, minutes and hours fields from\n"
+         "                             the right, each clamped: 5400 is 0:00:59, 90:00 is 0:59:00\n"
+         "  -h, --help                 show this help and exit\n"
+         "  -V, --version              show the version and exit\n"
+         "\n"
+         "DURATION is H:MM:SS, M:SS or S; the leading part may be any size (90:00 and 5400 are\n"
+         "both 1:30:00), up to 23:59:59.\n"
+         "\n"
+         "Disc names:\n";
+  for (const auto& [name, index] : kDiscNames) {
+    out << "  " << name << std::string(8 - name.size(), ' ') << kDiscPresets[index].megabytes
+        << " MB\n";
+  }
+  out << "\n"
+         "Exit status: 0 done; 1 the film does not fit on the disc, the calculation or the\n"
+         "media file failed, or stdout could not be written; 2 bad usage.\n";
+  return out.str();
+}
+
+Parsed parseOptions(const std::vector<std::string>& arguments) {
+  Parsed parsed = parseWithCli11(arguments);
+  parsed.json = parsed.options ? parsed.options->output == Options::Output::Json
+                               : asksForJson(arguments);
+  return parsed;
 }
 
 }  // namespace orvelane::calc

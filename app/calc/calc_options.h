@@ -28,6 +28,7 @@ struct Options {
 struct Parsed {
   std::optional<Options> options;
   std::string error;
+  bool json = false;  // --json was asked for, so an error is said as JSON too
 };
 
 Parsed parseOptions(const std::vector<std::string>& arguments);

@@ -26,16 +26,32 @@ std::string lowered(std::string text) {
   return text;
 }
 
-std::optional<std::string> presetMegabytes(const std::string& name) {
-  for (const auto& [presetName, index] : kDiscNames)
-    if (name == presetName) return std::string(kDiscPresets[index].megabytes);
-  return std::nullopt;
-}
-
 TimeTexts timeTexts(std::int64_t seconds) {
   return {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
           std::to_string(seconds % 60)};
 }
+
+// Disc names in any letter case.
+std::optional<std::string> presetMegabytes(const std::string& name) {
+  const std::string wanted = lowered(name);
+  for (const auto& [presetName, index] : kDiscNames)
+    if (wanted == presetName) return std::string(kDiscPresets[index].megabytes);
+  return std::nullopt;
+}
+
+std::string discNameList() {
+  std::string list;
+  for (const auto& [name, index] : kDiscNames)
+    list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
+}
+
+std::string clockText(std::int64_t seconds) {
+  const TimeTexts time = timeTexts(seconds);
+  return time.hours + ":" + (time.minutes.size() < 2 ? "0" : "") + time.minutes + ":" +
+         (time.seconds.size() < 2 ? "0" : "") + time.seconds;
+}
+
 
 std::vector<std::string> split(const std::string& text) {
   std::vector<std::string> parts{""};
@@ -76,7 +92,7 @@ std::string wholeKbps(const char* option, const std::string& value) {
   return value;
 }
 
-TimeTexts duration(const char* option, const std::string& value) {
+std::int64_t durationWithin(const char* option, const std::string& value) {
   const auto seconds = durationSeconds(value);
   if (!seconds) {
     throw Problem{std::string(option) + ": '" + value +
@@ -86,20 +102,19 @@ TimeTexts duration(const char* option, const std::string& value) {
     throw Problem{std::string(option) + ": '" + value +
                   "' is longer than 23:59:59, the most the calculator takes"};
   }
-  return timeTexts(*seconds);
+  return *seconds;
 }
 
-FieldTexts strict(const Options& options, const MediaFacts& media) {
+FieldTexts strict(const Options& options, const FilmFigures& film) {
   FieldTexts fields;
   if (!options.disc) throw Problem{"no disc: give --disc with megabytes or a disc name"};
-  if (auto megabytes = presetMegabytes(lowered(*options.disc))) {
+  if (auto megabytes = presetMegabytes(*options.disc)) {
     fields.disc = std::move(megabytes);
   } else if (isWholeNumber(*options.disc)) {
     fields.disc = options.disc;
   } else {
     throw Problem{"--disc: '" + *options.disc +
-                  "' is not a whole number of megabytes or a disc name "
-                  "(dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)"};
+                  "' is not a whole number of megabytes or a disc name (" + discNameList() + ")"};
   }
 
   std::int64_t audio = 0;
@@ -107,26 +122,34 @@ FieldTexts strict(const Options& options, const MediaFacts& media) {
     audio += std::stoll(wholeKbps("--audio", track));
     if (audio > kLargestField) throw Problem{"--audio: the tracks add up to more than 18 digits"};
   }
-  if (options.audio.empty() && media.audioKbps) audio = *media.audioKbps;
+  if (options.audio.empty() && film.audioKbps) audio = *film.audioKbps;
   fields.audio = std::to_string(audio);
   fields.overhead = options.overhead ? wholeKbps("--overhead", *options.overhead) : "2";
 
+  std::int64_t runningSeconds = 0;
   if (options.runningTime) {
-    fields.runningTime = duration("--running-time", *options.runningTime);
-  } else if (media.runningSeconds) {
-    if (*media.runningSeconds > kLongestDuration) {
-      throw Problem{"the film runs longer than 23:59:59, the most the calculator takes"};
-    }
-    fields.runningTime = timeTexts(*media.runningSeconds);
+    runningSeconds = durationWithin("--running-time", *options.runningTime);
+    if (runningSeconds == 0) throw Problem{"--running-time: '" + *options.runningTime + "' is no running time"};
+  } else if (film.runningSeconds) {
+    runningSeconds = *film.runningSeconds;  // the reader has held it to the calculator's limit
   } else {
     throw Problem{"no running time: give --running-time or a media file"};
   }
+  fields.runningTime = timeTexts(runningSeconds);
 
   if (options.creditsStart.has_value() != options.creditsBitrate.has_value()) {
     throw Problem{"--credits-start and --credits-bitrate go together: give both or neither"};
   }
   if (options.creditsStart) {
-    fields.creditsStart = duration("--credits-start", *options.creditsStart);
+    // Credits from the start would leave no main part; at or after the end, none at all.
+    const std::int64_t start = durationWithin("--credits-start", *options.creditsStart);
+    if (start == 0 || start >= runningSeconds) {
+      const std::string within =
+          runningSeconds > 1 ? " (0:00:01 to " + clockText(runningSeconds - 1) + ")" : "";
+      throw Problem{"--credits-start: '" + *options.creditsStart + "' is not within the film" +
+                    within};
+    }
+    fields.creditsStart = timeTexts(start);
     fields.creditsBitrate = wholeKbps("--credits-bitrate", *options.creditsBitrate);
   } else {
     // No credits segment: it starts where the film ends.
@@ -145,32 +168,32 @@ TimeTexts typedTime(const char* option, const std::string& value) {
   return {parts[0], parts[1], parts[2]};
 }
 
-FieldTexts typed(const Options& options, const MediaFacts& media) {
+FieldTexts typed(const Options& options, const FilmFigures& film) {
   FieldTexts fields;
   if (options.disc) fields.disc = presetMegabytes(*options.disc).value_or(*options.disc);
   if (options.audio.size() > 1)
     throw Problem{"--as-typed takes one --audio: the field holds one text"};
   if (!options.audio.empty()) {
     fields.audio = options.audio.front();
-  } else if (media.audioKbps) {
-    fields.audio = std::to_string(*media.audioKbps);
+  } else if (film.audioKbps) {
+    fields.audio = std::to_string(*film.audioKbps);
   }
   fields.overhead = options.overhead;
   fields.creditsBitrate = options.creditsBitrate;
   if (options.runningTime) {
     fields.runningTime = typedTime("--running-time", *options.runningTime);
-  } else if (media.runningSeconds) {
-    fields.runningTime = timeTexts(*media.runningSeconds);
+  } else if (film.runningSeconds) {
+    fields.runningTime = timeTexts(*film.runningSeconds);
   }
   if (options.creditsStart)
     fields.creditsStart = typedTime("--credits-start", *options.creditsStart);
   return fields;
 }
 
-std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&, const MediaFacts&),
-                                              const Options& options, const MediaFacts& media) {
+std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&, const FilmFigures&),
+                                              const Options& options, const FilmFigures& film) {
   try {
-    return make(options, media);
+    return make(options, film);
   } catch (const Problem& problem) {
     return problem.message;
   }
@@ -179,13 +202,13 @@ std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&,
 }  // namespace
 
 std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
-                                                       const MediaFacts& media) {
-  return guarded(strict, options, media);
+                                                       const FilmFigures& film) {
+  return guarded(strict, options, film);
 }
 
 std::variant<FieldTexts, std::string> typedFieldTexts(const Options& options,
-                                                      const MediaFacts& media) {
-  return guarded(typed, options, media);
+                                                      const FilmFigures& film) {
+  return guarded(typed, options, film);
 }
 
 }  // namespace orvelane::calc

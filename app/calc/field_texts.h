@@ -25,17 +25,18 @@ struct FieldTexts {
   std::optional<TimeTexts> creditsStart;
 };
 
-// What a media file tells, where it tells it.
-struct MediaFacts {
+// What the film tells, where it was read: its running time when no --running-time was given, its
+// audio when no --audio was.
+struct FilmFigures {
   std::optional<std::int64_t> runningSeconds;
   std::optional<std::int64_t> audioKbps;
 };
 
 // Every value checked: nothing is cleaned, clamped or cut. The error names the option and value.
 std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
-                                                       const MediaFacts& media);
+                                                       const FilmFigures& film);
 // Each value as typed, for the form to clean as the window does.
 std::variant<FieldTexts, std::string> typedFieldTexts(const Options& options,
-                                                      const MediaFacts& media);
+                                                      const FilmFigures& film);
 
 }  // namespace orvelane::calc

@@ -1,42 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "report.h"
 
-#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cstdio>
 #include <sstream>
 
 #include "orvelane/result_text.h"
 #include "orvelane/utf8.h"
+#include "output_text.h"
+#include "planned_size.h"
 
 namespace orvelane::calc {
 
 namespace {
 
-using Wide = boost::multiprecision::cpp_bin_float_50;
-constexpr std::int64_t kBytesPerKilobit = 125;
-constexpr std::int64_t kBytesPerMegabyte = 1024 * 1024;
 constexpr std::int64_t kLargestExactJsonInteger = std::int64_t{1} << 53;
-
-// What the encoded film will weigh at the result: video at the result over the main part, the
-// credits' video over the credits, audio and overhead over the whole running time.
-struct PlannedSize {
-  Wide bytes;
-  Wide mebibytes;
-  std::optional<Wide> percentOfDisc;  // none for a disc of 0 bytes
-};
-
-PlannedSize plannedSize(const BitrateInputs& in, const BitrateBreakdown<Extended>& b) {
-  Wide kilobits = Wide(b.result) * b.mainDuration;
-  if (b.creditsCounted) kilobits += Wide(in.creditsKbps) * b.creditsLength;
-  kilobits += Wide(in.audioKbps + in.overheadKbps) * b.runningTime;
-  PlannedSize size;
-  size.bytes = floor(kilobits * kBytesPerKilobit);
-  size.mebibytes = size.bytes / kBytesPerMegabyte;
-  if (in.discMegabytes > 0) {
-    size.percentOfDisc = size.bytes * 100 / (Wide(in.discMegabytes) * kBytesPerMegabyte);
-  }
-  return size;
-}
 
 std::string fixed(const Wide& value, int decimals, char32_t separator = U'.') {
   std::ostringstream out;
@@ -50,7 +27,7 @@ std::string fixed(const Wide& value, int decimals, char32_t separator = U'.') {
   return text;
 }
 
-std::string clock(std::int64_t seconds) {
+std::string clock(std::int64_t seconds) {  // H:MM:SS
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                 static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
@@ -74,33 +51,77 @@ std::string numberText(const Extended& value, char32_t separator) {
   return resultText(binaryValue(value), separator);
 }
 
+const char* sourceText(media::FigureSource source) {
+  switch (source) {
+    case media::FigureSource::Container:
+      return "container";
+    case media::FigureSource::StatisticsTags:
+      return "statistics tags";
+    case media::FigureSource::Index:
+      return "index";
+    case media::FigureSource::CodecHeader:
+      return "codec header";
+    case media::FigureSource::Measured:
+      return "measured";
+  }
+  return "";
+}
+
+std::string fromText(media::FigureSource source) {
+  return source == media::FigureSource::Measured ? "measured"
+                                                 : std::string("from the ") + sourceText(source);
+}
+
+// What the film gave: where each figure the calculation took came from.
+void explainFilm(std::ostream& out, const FilmRead& film) {
+  const media::FilmFacts& facts = film.facts;
+  out << "Film:             " << oneLine(film.path) << " (" << facts.container << ")\n";
+  if (film.figures.runningSeconds) {
+    out << "  running time:   " << clock(*film.figures.runningSeconds) << ", "
+        << fromText(*facts.durationSource) << "\n";
+  }
+  if (film.figures.audioKbps) {
+    for (const media::AudioStream& stream : facts.audio) {
+      out << "  audio stream " << stream.streamIndex << ": " << stream.bitsPerSecond << " bit/s, "
+          << fromText(stream.source) << "\n";
+    }
+    out << "  audio:          " << *film.figures.audioKbps << " Kbps, the streams summed\n";
+  }
+}
+
+void jsonFilm(std::ostream& out, const FilmRead& film) {
+  const media::FilmFacts& facts = film.facts;
+  out << ",\"film\":{\"file\":" << jsonString(film.path)
+      << ",\"container\":" << jsonString(facts.container);
+  if (film.figures.runningSeconds) {
+    out << ",\"runningTimeSeconds\":" << *film.figures.runningSeconds
+        << ",\"runningTimeFrom\":" << jsonString(sourceText(*facts.durationSource));
+  }
+  if (film.figures.audioKbps) {
+    out << ",\"audioKbps\":" << *film.figures.audioKbps << ",\"audio\":[";
+    const char* comma = "";
+    for (const media::AudioStream& stream : facts.audio) {
+      out << comma << "{\"stream\":" << stream.streamIndex
+          << ",\"bitsPerSecond\":" << jsonInteger(stream.bitsPerSecond)
+          << ",\"from\":" << jsonString(sourceText(stream.source)) << "}";
+      comma = ",";
+    }
+    out << "]";
+  }
+  out << "}";
+}
+
 }  // namespace
 
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
+Result wholeResult(const BitrateBreakdown<Extended>& b) {
+  const Extended whole = floor(b.result);
+  return {whole, Int128(whole).str()};
 }
 
-std::string wholeKbpsText(const BitrateBreakdown<Extended>& b) {
-  return Int128(floor(b.result)).str();
-}
-
-std::string explainText(const TForm1& form, const BitrateInputs& in,
-                        const BitrateBreakdown<Extended>& b, char32_t separator) {
+std::string explainText(const Calculation& calculation, char32_t separator) {
+  const auto& [form, in, b, result, film] = calculation;
   std::ostringstream out;
+  if (film) explainFilm(out, *film);
   out << "Running time:     " << clock(b.runningTime) << " = " << b.runningTime << " s\n"
       << "Credits start:    " << clock(b.creditsStart) << " = " << b.creditsStart << " s\n"
       << "Credits length:   " << b.creditsLength << " s\n";
@@ -124,12 +145,15 @@ std::string explainText(const TForm1& form, const BitrateInputs& in,
         << " MB * 8000 / " << b.mainDuration << " s), less " << in.audioKbps << " Kbps audio and "
         << in.overheadKbps << " Kbps overhead\n";
   }
-  out << "Video bitrate:    " << form.vbrEdit.text() << " Kbps";
+  out << "Video bitrate:    " << result.text << " Kbps";
   if (b.raisedToZero) out << " (below 0, raised to 0: the disc is too small)";
+  if (result.text != form.vbrEdit.text()) {
+    out << " (rounded down from " << form.vbrEdit.text() << ")";
+  }
   out << "\n";
   if (b.runningTime > 0) {
-    const PlannedSize size = plannedSize(in, b);
-    out << "Planned size:     " << Int128(size.bytes).str()
+    const PlannedSize size = plannedSize(in, b, result.kbps);
+    out << "Planned size:     " << size.bytes.str()
         << " bytes = " << fixed(size.mebibytes, 2, separator) << " MiB";
     if (size.percentOfDisc)
       out << " = " << fixed(*size.percentOfDisc, 2, separator) << " % of the disc";
@@ -142,8 +166,9 @@ std::string explainText(const TForm1& form, const BitrateInputs& in,
   return out.str();
 }
 
-std::string jsonText(const TForm1& form, const BitrateInputs& in,
-                     const BitrateBreakdown<Extended>& b) {
+std::string jsonText(const Calculation& calculation) {
+  const auto& [form, in, b, result, film] = calculation;
+  const PlannedSize size = plannedSize(in, b, result.kbps);
   std::ostringstream out;
   out << "{\"inputs\":{"
       << "\"discSize\":" << jsonString(form.diskSize.text())
@@ -152,7 +177,7 @@ std::string jsonText(const TForm1& form, const BitrateInputs& in,
       << ",\"overhead\":" << jsonString(form.overheadEdit.text())
       << ",\"runningTime\":" << jsonString(timeText(form.mHour, form.mMinute, form.mSecond))
       << ",\"creditsStart\":" << jsonString(timeText(form.tHour, form.tMinute, form.tSecond))
-      << "},\"discBytes\":" << jsonInteger(Int128(in.discMegabytes) * kBytesPerMegabyte)
+      << "},\"discBytes\":" << jsonInteger(size.discBytes)
       << ",\"runningTimeSeconds\":" << b.runningTime
       << ",\"creditsStartSeconds\":" << b.creditsStart
       << ",\"creditsLengthSeconds\":" << b.creditsLength
@@ -164,14 +189,14 @@ std::string jsonText(const TForm1& form, const BitrateInputs& in,
       << ",\"mainDurationSeconds\":" << b.mainDuration
       << ",\"totalBitrateKbps\":" << numberText(b.total, U'.')
       << ",\"raisedToZero\":" << (b.raisedToZero ? "true" : "false");
+  if (film) jsonFilm(out, *film);
   if (b.runningTime > 0) {
-    const PlannedSize size = plannedSize(in, b);
-    out << ",\"plannedBytes\":" << jsonInteger(Int128(size.bytes))
+    out << ",\"plannedBytes\":" << jsonInteger(size.bytes)
         << ",\"plannedMiB\":" << fixed(size.mebibytes, 2);
     if (size.percentOfDisc) out << ",\"plannedPercentOfDisc\":" << fixed(*size.percentOfDisc, 2);
   }
-  out << ",\"result\":" << jsonString(form.vbrEdit.text())
-      << ",\"resultKbps\":" << numberText(b.result, U'.') << "}\n";
+  out << ",\"result\":" << jsonString(result.text)
+      << ",\"resultKbps\":" << numberText(result.kbps, U'.') << "}\n";
   return out.str();
 }
 

@@ -3,19 +3,42 @@
 
 #include <string>
 
+#include "field_texts.h"
 #include "orvelane/bitrate.h"
 #include "orvelane/form1.h"
+#include "orvelane/media/film_reader.h"
 
 namespace orvelane::calc {
 
-// The steps of one calculation the form has just made, as text or as JSON.
-std::string explainText(const TForm1& form, const BitrateInputs& in,
-                        const BitrateBreakdown<Extended>& b, char32_t separator);
+// The video bitrate printed: the form's result, or that rounded down to a whole Kbps.
+struct Result {
+  Extended kbps;
+  std::string text;
+};
+
+// Rounded down, so that the film still fits.
+Result wholeResult(const BitrateBreakdown<Extended>& b);
+
+// A film that was read, and what of it the calculation took.
+struct FilmRead {
+  std::string path;
+  media::FilmFacts facts;
+  FilmFigures figures;
+};
+
+// One calculation the form has just made, and what it was made from.
+struct Calculation {
+  const TForm1& form;
+  const BitrateInputs& in;
+  const BitrateBreakdown<Extended>& breakdown;
+  const Result& result;
+  const FilmRead* film = nullptr;
+};
+
+// The steps of the calculation, as text or as JSON: what the film gave, each step, and the
+// result printed with the planned size at it.
+std::string explainText(const Calculation& calculation, char32_t separator);
 // Numbers as JSON numbers where a reader's double holds them exactly.
-std::string jsonText(const TForm1& form, const BitrateInputs& in,
-                     const BitrateBreakdown<Extended>& b);
-// The result rounded down to a whole Kbps, so that the film still fits.
-std::string wholeKbpsText(const BitrateBreakdown<Extended>& b);
-std::string jsonString(std::string_view text);
+std::string jsonText(const Calculation& calculation);
 
 }  // namespace orvelane::calc

@@ -60,9 +60,6 @@ TEST(OrvelaneCalc, StrictInvocations) {
       {"--disc dvd --running-time 1:30:00 --integer", "6590", "", 0},
       {"--disc 1 --running-time 1 --overhead 0", "8000", "", 0},
       {"--disc dvd --running-time 23:59:59 --decimal-separator ,", "410,041806039422", "", 0},
-      {"--disc 1 --audio 9000 --running-time 1:00:00 --integer", "0", "", 0},
-      {"--disc dvd --running-time 2:25:16 --credits-start 0 --credits-bitrate 200", "",
-       "orvelane-calc: Floating point division by zero.", 1},
       {"--disc DVD", "", "orvelane-calc: no running time: give --running-time or a media file", 2},
       {"--running-time 1", "", "orvelane-calc: no disc: give --disc with megabytes or a disc name",
        2},
@@ -112,7 +109,8 @@ TEST(OrvelaneCalc, StrictInvocations) {
        "orvelane-calc: --decimal-separator: '-' is not one character other than a digit, a sign "
        "or E",
        2},
-      {"--disc dvd --running-time 1 --explain --json", "",
+      {"--disc dvd --running-time 1 --explain --json",
+       "{\"error\": \"--explain and --json cannot be given together\"}",
        "orvelane-calc: --explain and --json cannot be given together", 2},
       {"--disc bd --disc dvd --running-time 1:30:00", "6590.59259259259", "", 0},  // the last
       {"--bogus", "", "orvelane-calc: The following argument was not expected: --bogus", 2},
@@ -126,24 +124,119 @@ TEST(OrvelaneCalc, StrictInvocations) {
   });
 }
 
+// A script encodes at whatever is printed: a film that cannot fit is a failure with its planned
+// size against the disc's, never a 0 or a bitrate that overflows the disc. The window's answer
+// stays one --as-typed away.
+TEST(OrvelaneCalc, AFilmThatCannotFitIsAFailure) {
+  const std::string notFit = "orvelane-calc: the film does not fit on the disc: ";
+  const std::string nothingLeft = notFit + "its video would get 0 Kbps, below 1; at that it takes ";
+  expectOutcomes({
+      {"--disc dvd --running-time 5400 --audio 100000", "",
+       (nothingLeft + "67501350000 bytes, and the disc holds 4666163200").c_str(), 1},
+      {"--disc dvd --running-time 2:00:00 --credits-start 1:00:00 --credits-bitrate 9999999", "",
+       (nothingLeft + "4500001350000 bytes, and the disc holds 4666163200").c_str(), 1},
+      {"--disc 1 --audio 9000 --running-time 1:00:00 --integer", "",
+       (nothingLeft + "4050900000 bytes, and the disc holds 1048576").c_str(), 1},
+      // Within the disc's bytes, but less than any video can be encoded at.
+      {"--disc 1 --running-time 1:00:00", "",
+       (notFit + "its video would get 0.222222222222222 Kbps, below 1; at that it takes 1000000 "
+                 "bytes, and the disc holds 1048576")
+           .c_str(),
+       1},
+      {"--disc 1 --running-time 1 --overhead 0 --audio 7999 --integer", "1", "", 0},
+      {"--disc 1 --running-time 1 --overhead 0 --audio 7999.5 --integer", "",
+       "orvelane-calc: --audio: '7999.5' is not a whole number of Kbps (up to 18 digits)", 2},
+      // The calculation counts the credits' audio and overhead once; here the margin of MB
+      // against MiB does not make up for it.
+      {"--disc dvd --running-time 2:00:00 --credits-start 1:00:00 --credits-bitrate 100 "
+       "--audio 1000 --explain",
+       "",
+       (notFit + "at 8786.88888888889 Kbps of video it takes 4900900000 bytes, and the disc holds "
+                 "4666163200")
+           .c_str(),
+       1},
+      {"--disc dvd --running-time 2:00:00 --credits-start 1:00:00 --credits-bitrate 100 "
+       "--audio 1000 --integer",
+       "",
+       (notFit + "at 8786 Kbps of video it takes 4900500000 bytes, and the disc holds 4666163200")
+           .c_str(),
+       1},
+      {"--as-typed --disc dvd --running-time 1:30:00 --audio 100000", "0", "", 0},
+      {"--as-typed --disc dvd --running-time 2:00:00 --credits-start 1:00:00 --credits-bitrate 100 "
+       "--audio 1000",
+       "8786.88888888889", "", 0},
+  });
+  // Said as JSON too.
+  const Outcome json = runWords("--disc dvd --running-time 5400 --audio 100000 --json");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.out, "{\"error\": \"" + nothingLeft.substr(15) +
+                          "67501350000 bytes, and the disc holds 4666163200\"}\n");
+}
+
+// Every way a command line can be wrong is one line in our words, with status 2; with --json the
+// error is on stdout as well.
+TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
+  expectOutcomes({
+      {"--disc dvd --running-time 0", "", "orvelane-calc: --running-time: '0' is no running time",
+       2},
+      {"--disc dvd --running-time 2:25:16 --credits-start 2:30:00 --credits-bitrate 200", "",
+       "orvelane-calc: --credits-start: '2:30:00' is not within the film (0:00:01 to 2:25:15)", 2},
+      {"--disc dvd --running-time 2:25:16 --credits-start 2:25:16 --credits-bitrate 200", "",
+       "orvelane-calc: --credits-start: '2:25:16' is not within the film (0:00:01 to 2:25:15)", 2},
+      {"--disc dvd --running-time 2:25:16 --credits-start 0 --credits-bitrate 200", "",
+       "orvelane-calc: --credits-start: '0' is not within the film (0:00:01 to 2:25:15)", 2},
+      {"--disc dvd --running-time 1 --json=no", "",
+       "orvelane-calc: --json takes no value: '--json=no'", 2},
+      {"--disc dvd --running-time 1 --integer=0", "",
+       "orvelane-calc: --integer takes no value: '--integer=0'", 2},
+      {"--disc dvd --running-time 1 --integer=banana", "",
+       "orvelane-calc: --integer takes no value: '--integer=banana'", 2},
+      {"--disc dvd --running-time 1 --explain=0", "",
+       "orvelane-calc: --explain takes no value: '--explain=0'", 2},
+      {"--version=0", "", "orvelane-calc: --version takes no value: '--version=0'", 2},
+      {"--as-typed=1", "", "orvelane-calc: --as-typed takes no value: '--as-typed=1'", 2},
+      {"--json --disc 4.5 --running-time 1",
+       "{\"error\": \"--disc: '4.5' is not a whole number of megabytes or a disc name (dvd, "
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)\"}",
+       "orvelane-calc: --disc: '4.5' is not a whole number of megabytes or a disc name (dvd, "
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       2},
+      {"--json --dics dvd", "{\"error\": \"The following argument was not expected: --dics\"}",
+       "orvelane-calc: The following argument was not expected: --dics", 2},
+  });
+  // Control characters in a value are shown, never sent to the terminal: one line each.
+  const Outcome escaped = run({"--disc", "\x1b[31mX\nfake", "--running-time", "1"});
+  EXPECT_EQ(escaped.status, 2);
+  EXPECT_EQ(escaped.err,
+            "orvelane-calc: --disc: '\\u001b[31mX\\u000afake' is not a whole number of megabytes "
+            "or a disc name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)\nTry 'orvelane-calc --help'.\n");
+}
+
+// A film named beside both figures it would give is not needed, so not read: no build and no
+// missing file stops the calculation.
+TEST(OrvelaneCalc, AFilmWhoseFiguresAreAllGivenIsNotRead) {
+  expectOutcomes({
+      {"--disc dvd --running-time 1:30:00 --audio 0 no-such-film.mkv", "6590.59259259259", "", 0},
+  });
+}
+
 // "--" ends the options: what follows is the media file, which a build without a demuxer
 // cannot read and says so.
 TEST(OrvelaneCalc, AfterTheOptionsComesTheMediaFile) {
   const Outcome outcome = runWords("--disc dvd --running-time 1:00:00 -- --json");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, ORVELANE_MEDIA_PROBE
-                             ? "orvelane-calc: --json: No such file or directory\n"
-                             : "orvelane-calc: this build cannot read media files; give "
-                               "--running-time and --audio\n");
+  EXPECT_EQ(outcome.err, ORVELANE_MEDIA ? "orvelane-calc: --json: No such file or directory\n"
+                                        : "orvelane-calc: this build cannot read films\n");
 }
 
-// The window's cleaning, clamps and initial texts, as before strict checking.
+// The window's cleaning, clamps and initial texts: what the window shows for the same keys.
 TEST(OrvelaneCalc, AsTypedInvocations) {
   expectOutcomes({
       {"--as-typed --disc dvd --audio 192 --credits-bitrate 200", "4167.93754610278", "", 0},
       {"--as-typed --disc=4450 --audio=192 --credits-bitrate=200", "4167.93754610278", "", 0},
       {"--as-typed --disc dvd-dl", "7395.88893988068", "", 0},
+      {"--as-typed --disc DVD --audio 192 --credits-bitrate 200", "4167.93754610278", "", 0},
       {"--as-typed --disc bd-ql --audio 640", "111335.971546581", "", 0},
       {"--as-typed --disc dvd --audio 1a92", "3890.44240477283", "", 0},
       {"--as-typed --disc dvd --running-time 30:0:0", "427.951690821256", "", 0},
@@ -168,17 +261,25 @@ TEST(OrvelaneCalc, AsTypedInvocations) {
 }
 
 // What strict checking accepts, the window's cleaning leaves as it is.
+// What strict checking accepts, the window's cleaning leaves as it is; what it refuses as not
+// fitting, the window still answers.
 TEST(OrvelaneCalc, StrictAndAsTypedAgreeOnEveryAcceptedValue) {
   std::mt19937 random(11);
   auto number = [&](unsigned limit) { return std::to_string(random() % limit); };
+  auto clock = [](unsigned seconds) {
+    return std::to_string(seconds / 3600) + ":" + std::to_string(seconds / 60 % 60) + ":" +
+           std::to_string(seconds % 60);
+  };
   const char* discs[] = {"dvd", "dvd-dl", "bd", "bd-dl", "bd-xl", "bd-ql"};
+  int fitted = 0;
   for (int i = 0; i < 200; ++i) {
     const std::string disc = i % 2 ? discs[random() % 6] : number(130000);
-    const std::string running = number(24) + ":" + number(60) + ":" + number(60);
+    const unsigned runningSeconds = 2 + random() % 86398;
+    const std::string running = clock(runningSeconds);
     std::vector<std::string> arguments{"--disc",     disc,       "--audio",        number(2000),
                                        "--overhead", number(10), "--running-time", running};
     if (i % 3) {
-      const std::string start = number(24) + ":" + number(60) + ":" + number(60);
+      const std::string start = clock(1 + random() % (runningSeconds - 1));
       arguments.insert(arguments.end(),
                        {"--credits-start", start, "--credits-bitrate", number(3000)});
     }
@@ -187,10 +288,16 @@ TEST(OrvelaneCalc, StrictAndAsTypedAgreeOnEveryAcceptedValue) {
     const Outcome typedOutcome = run(arguments);
     SCOPED_TRACE(running + " " + disc);
     EXPECT_NE(strictOutcome.status, 2) << strictOutcome.err;
-    EXPECT_EQ(strictOutcome.status, typedOutcome.status);
-    EXPECT_EQ(strictOutcome.out, typedOutcome.out);
-    EXPECT_EQ(strictOutcome.err, typedOutcome.err);
+    EXPECT_EQ(typedOutcome.status, 0) << typedOutcome.err;
+    if (strictOutcome.status == 0) {
+      ++fitted;
+      EXPECT_EQ(strictOutcome.out, typedOutcome.out);
+    } else {
+      EXPECT_TRUE(strictOutcome.err.starts_with("orvelane-calc: the film does not fit on the disc: "))
+          << strictOutcome.err;
+    }
   }
+  EXPECT_GT(fitted, 100);
 }
 
 TEST(OrvelaneCalc, JsonReadsBack) {
@@ -210,7 +317,7 @@ TEST(OrvelaneCalc, JsonReadsBack) {
   EXPECT_EQ(json.get<int>("mainDurationSeconds"), 8134);
   EXPECT_EQ(json.get<std::string>("result"), "4167.93754610278");
   EXPECT_EQ(json.get<std::string>("resultKbps"), "4167.93754610278");
-  EXPECT_EQ(json.get<std::string>("plannedBytes"), "4463663499");
+  EXPECT_EQ(json.get<std::string>("plannedBytes"), "4463663500");
   EXPECT_EQ(json.get<std::string>("plannedPercentOfDisc"), "95.66");
   // Numbers are numbers, not strings.
   EXPECT_NE(outcome.out.find("\"discBytes\":4666163200,"), std::string::npos);
@@ -225,9 +332,23 @@ TEST(OrvelaneCalc, JsonReadsBack) {
 
   // A failed calculation is an error object too.
   const Outcome failed =
-      runWords("--disc dvd --running-time 2:25:16 --credits-start 0 --credits-bitrate 200 --json");
+      runWords("--as-typed --disc dvd --credits-start 0:0:0 --credits-bitrate 200 --json");
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.out, "{\"error\": \"Floating point division by zero.\"}\n");
+}
+
+// --integer is what gets encoded, so the steps, the planned size and the JSON are at it.
+TEST(OrvelaneCalc, TheWholeNumberIsWhatIsExplained) {
+  const std::string film = std::string(kFilm) + "--disc dvd --audio 192 --credits-bitrate 200 ";
+  const Outcome explained = runWords(film + "--integer --explain");
+  EXPECT_NE(explained.out.find("Video bitrate:    4167 Kbps (rounded down from 4167.93754610278)\n"
+                               "Planned size:     4462710250 bytes"),
+            std::string::npos)
+      << explained.out;
+  const Outcome json = runWords(film + "--integer --json");
+  EXPECT_NE(json.out.find("\"plannedBytes\":4462710250,"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"result\":\"4167\",\"resultKbps\":4167}"), std::string::npos)
+      << json.out;
 }
 
 TEST(OrvelaneCalc, ExplainsEachStep) {
@@ -244,12 +365,13 @@ TEST(OrvelaneCalc, ExplainsEachStep) {
             "Total bitrate:    4361.93754610278 Kbps (4435 MB * 8000 / 8134 s), less 192 Kbps "
             "audio and 2 Kbps overhead\n"
             "Video bitrate:    4167.93754610278 Kbps\n"
-            "Planned size:     4463663499 bytes = 4256.88 MiB = 95.66 % of the disc\n"
+            "Planned size:     4463663500 bytes = 4256.88 MiB = 95.66 % of the disc\n"
             "                  (audio and overhead run through the credits too; the credits size "
             "above counts them once)\n");
   const Outcome noCredits = runWords("--disc dvd --running-time 1:00:00 --explain");
   EXPECT_NE(noCredits.out.find("Credits:          not counted"), std::string::npos);
-  const Outcome tooSmall = runWords("--disc 1 --audio 9000 --running-time 1:00:00 --explain");
+  const Outcome tooSmall =
+      runWords("--as-typed --disc 1 --audio 9000 --running-time 1:00:00 --explain");
   EXPECT_NE(
       tooSmall.out.find("Video bitrate:    0 Kbps (below 0, raised to 0: the disc is too small)"),
       std::string::npos);

@@ -1,76 +1,183 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# orvelane-calc on media files made here from FFmpeg's test sources: what it reads from each, and
-# the clear error for each that it cannot read. Also: a failed write to stdout is reported.
+# orvelane-calc on films made here with ffmpeg (and mkvmerge, which writes Matroska's statistics
+# tags): the figures it reads, checked against each film's own packets; names that libavformat
+# would take as URLs, protocols or patterns, each opened as a local file and nothing else, with no
+# connection made; the clear error for each file it cannot use. Also: a failed write to stdout is
+# reported.
 set -uo pipefail
-calc=$1
-ffmpeg=$2
+calc=$(realpath "$1")
+ffmpeg=$(realpath "$2")
+ffprobe=$(dirname "$ffmpeg")/ffprobe
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
-video=(-f lavfi -i testsrc=size=160x120:rate=10)
-tone=(-f lavfi -i sine=frequency=440:sample_rate=48000)
-
-# Two audio tracks: AC-3 states 192k; AAC in Matroska states nothing but carries the statistics
-# tag that mkvmerge writes (BPS).
-make "${video[@]}" "${tone[@]}" -f lavfi -i sine=frequency=660:sample_rate=48000 -t 61.2 \
-  -map 0 -map 1 -map 2 -c:v mpeg4 -c:a:0 ac3 -b:a:0 192k -c:a:1 aac -b:a:1 128k \
-  -metadata:s:a:1 BPS=128000 "$work/two tracks.mkv"
-make "${video[@]}" "${tone[@]}" -t 2.5 -c:v mpeg4 -c:a aac -b:a 128k "$work/film.mp4"
-make "${tone[@]}" -t 2 -c:a ac3 -b:a 192k "$work/audio.ac3"
-make "${video[@]}" "${tone[@]}" -t 2 -c:v mpeg4 -c:a flac "$work/no bitrate.mkv"
-echo "not a film at all" >"$work/text.mkv"
-head -c 200 "$work/two tracks.mkv" >"$work/truncated.mkv"
-cp "$work/film.mp4" "$work/unreadable.mp4" && chmod 000 "$work/unreadable.mp4"
-before=$(sha256sum "$work/two tracks.mkv")
+listener=""
+trap '[ -n "$listener" ] && kill "$listener" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# cache: would write here.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 
 failures=0
 cases=0
+failed() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
+video=(-f lavfi -i testsrc=size=160x120:rate=10)
+noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
+
+echo "1. the figures of films in the common containers, against their packets"
+make "${video[@]}" "${noise[@]}" "${noise[@]}" -t 30 -map 0 -map 1 -map 2 -c:v mpeg2video \
+  -c:a:0 ac3 -b:a:0 448k -c:a:1 aac -b:a:1 256k "ac3 and aac.ts"
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 256k "noisy aac.mkv"
+mkvmerge -q -o statistics.mkv "noisy aac.mkv" || { echo "mkvmerge failed" >&2; exit 1; }
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k film.mp4
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k \
+  -movflags frag_keyframe+empty_moov fragmented.mp4
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a libmp3lame -q:a 2 film.avi
+make "${noise[@]}" -t 90.04 -c:a libmp3lame -q:a 2 -write_xing 0 "no xing.mp3"
+make "${video[@]}" -f lavfi -i sine=sample_rate=48000 -t 10 -c:v mpeg4 -c:a pcm_s16le pcm.mov
+# Tags past 18 digits are not taken: the audio is measured instead.
+make -f lavfi -i sine=sample_rate=48000 -t 2 -c:a ac3 -metadata:s:a:0 BPS=9223372036854775807 \
+  -metadata:s:a:0 NUMBER_OF_BYTES=99999999999999999999 \
+  -metadata:s:a:0 _STATISTICS_TAGS="BPS NUMBER_OF_BYTES" "huge tags.mkv"
+# film | where the running time and each audio stream's bitrate come from
+while IFS='|' read -r film sources; do
+  cases=$((cases + 1))
+  if ! "$calc" --disc bd --json "$film" >ours.json 2>err; then
+    failed "$film: $(cat err)"
+    continue
+  fi
+  "$ffprobe" -v error -show_entries packet=codec_type,pts_time,duration_time,size,flags -of json \
+    "$film" >packets.json
+  python3 "$here/film_figures_check.py" ours.json packets.json "$sources" 2>err ||
+    failed "$film: $(cat err)"
+done <<EOT
+ac3 and aac.ts|container,measured,measured
+noisy aac.mkv|container,measured
+statistics.mkv|container,statistics tags
+film.mp4|container,index
+fragmented.mp4|container,measured
+film.avi|container,index
+no xing.mp3|measured,measured
+pcm.mov|container,codec header
+huge tags.mkv|container,measured
+EOT
+
+echo "2. a name is a local file: never a URL, a protocol or a pattern, and no connection is made"
+# One port, listened on for TCP and UDP; whatever reaches it is written down.
+python3 - "$work/port" "$work/connections" <<'PY' &
+import select, socket, sys
+tcp = socket.socket(); tcp.bind(("127.0.0.1", 0)); tcp.listen()
+port = tcp.getsockname()[1]
+udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); udp.bind(("127.0.0.1", port))
+open(sys.argv[1], "w").write(str(port))
+while True:
+    for ready in select.select([tcp, udp], [], [])[0]:
+        if ready is tcp:
+            ready.accept()[0].close()
+            open(sys.argv[2], "a").write("tcp\n")
+        else:
+            ready.recv(65536)
+            open(sys.argv[2], "a").write("udp\n")
+PY
+listener=$!
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+for name in "2001: A Space Odyssey.mkv" "Mission-Impossible: Fallout.mkv" "ep1:2.mkv" "-dash.mkv"; do
+  cp film.mp4 "./$name"
+done
+make "${video[@]}" -frames:v 3 img%03d.png
+printf '#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfilm.mp4\n#EXT-X-ENDLIST\n' >playlist.mkv
+printf 'ffconcat version 1.0\nfile film.mp4\n' >list.mkv
+missing="No such file or directory"
+# name ; first line of stderr ; status (stdout holds the result whenever the status is 0)
+while IFS=';' read -r name err status; do
+  cases=$((cases + 1))
+  got_out=$(timeout 20 "$calc" --disc bd -- "$name" 2>err)
+  got_status=$?
+  got_err=$(head -n 1 err)
+  if [ "$got_status" != "$status" ] || [ "$got_err" != "$err" ] ||
+    { [ "$status" = 0 ] && [ -z "$got_out" ]; }; then
+    failed "'$name': got [$got_out] [$got_err] $got_status, expected [$err] $status"
+  fi
+done <<EOT
+2001: A Space Odyssey.mkv;;0
+Mission-Impossible: Fallout.mkv;;0
+ep1:2.mkv;;0
+-dash.mkv;;0
+http://127.0.0.1:$port/b.mkv;orvelane-calc: http://127.0.0.1:$port/b.mkv: $missing;1
+tcp://127.0.0.1:$port;orvelane-calc: tcp://127.0.0.1:$port: $missing;1
+udp://127.0.0.1:$port;orvelane-calc: udp://127.0.0.1:$port: $missing;1
+rtmp://127.0.0.1:$port/live;orvelane-calc: rtmp://127.0.0.1:$port/live: $missing;1
+ftp://127.0.0.1:$port/b.mkv;orvelane-calc: ftp://127.0.0.1:$port/b.mkv: $missing;1
+unix:$work/socket;orvelane-calc: unix:$work/socket: $missing;1
+concat:film.mp4|film.mp4;orvelane-calc: concat:film.mp4|film.mp4: $missing;1
+subfile,,start,0,end,0,,:film.mp4;orvelane-calc: subfile,,start,0,end,0,,:film.mp4: $missing;1
+pipe:0;orvelane-calc: pipe:0: $missing;1
+cache:film.mp4;orvelane-calc: cache:film.mp4: $missing;1
+file:film.mp4;orvelane-calc: file:film.mp4: $missing;1
+img%03d.png;orvelane-calc: img%03d.png: $missing;1
+playlist.mkv;orvelane-calc: playlist.mkv: not a film or its audio (Apple HTTP Live Streaming);1
+list.mkv;orvelane-calc: list.mkv: not a film or its audio (Virtual concatenation script);1
+EOT
+cases=$((cases + 2))
+sleep 0.5
+[ ! -s "$work/connections" ] || failed "a name made connections: $(tr '\n' ' ' <"$work/connections")"
+[ -z "$(ls -A "$TMPDIR")" ] || failed "a name wrote under TMPDIR: $(ls -A "$TMPDIR")"
+
+echo "3. the clear error for each file that cannot be used"
+echo "not a film at all" >text.mkv
+head -c 200 "noisy aac.mkv" >truncated.mkv
+mkfifo fifo.mkv
+mkdir folder.mkv
+# One frame an hour for 25 hours: a tiny film too long for the calculator.
+make -f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 "25 hours.mkv"
+cp film.mp4 unreadable.mp4 && chmod 000 unreadable.mp4
 # arguments | stdout | first line of stderr | status
 while IFS='|' read -r arguments out err status; do
   [ -z "$arguments" ] && continue
   eval "set -- $arguments"
   cases=$((cases + 1))
-  got_out=$("$calc" "$@" 2>"$work/err")
+  got_out=$(timeout 20 "$calc" "$@" 2>err)
   got_status=$?
   got_out=${got_out%%$'\n'*}
-  got_err=$(head -n 1 "$work/err")
+  got_err=$(head -n 1 err)
   if [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ] || [ "$got_status" != "$status" ]; then
-    echo "FAIL: orvelane-calc $arguments" >&2
-    echo "  got:      [$got_out] [$got_err] $got_status" >&2
-    echo "  expected: [$out] [$err] $status" >&2
-    failures=$((failures + 1))
+    failed "orvelane-calc $arguments: got [$got_out] [$got_err] $got_status, expected [$out] [$err] $status"
   fi
 done <<EOT
---disc bd "$work/two tracks.mkv" --explain|Running time:     0:01:02 = 62 s||0
---disc bd --integer "$work/two tracks.mkv"|3070645||0
---disc bd --audio 100 "$work/two tracks.mkv"|3070865.74193548||0
---disc bd --running-time 1:00:00 "$work/two tracks.mkv"|52566.8888888889||0
---disc bd "$work/film.mp4"|63466539.6666667||0
---disc bd "$work/audio.ac3"|63466472.6666667||0
---disc bd "$work/no bitrate.mkv"||orvelane-calc: $work/no bitrate.mkv: audio stream 1 states no bitrate; give the audio bitrate with --audio|1
---disc bd --audio 0 "$work/no bitrate.mkv"|95199998||0
---disc bd "$work/text.mkv"||orvelane-calc: $work/text.mkv: not a media file that can be read (Invalid data found when processing input)|1
---disc bd "$work/truncated.mkv"||orvelane-calc: $work/truncated.mkv: not a media file that can be read (Input/output error)|1
---disc bd "$work/missing.mkv"||orvelane-calc: $work/missing.mkv: No such file or directory|1
---disc bd --json "$work/text.mkv"|{"error": "$work/text.mkv: not a media file that can be read (Invalid data found when processing input)"}|orvelane-calc: $work/text.mkv: not a media file that can be read (Invalid data found when processing input)|1
+--disc bd text.mkv||orvelane-calc: text.mkv: not a media file that can be read (Invalid data found when processing input)|1
+--disc bd --json text.mkv|{"error": "text.mkv: not a media file that can be read (Invalid data found when processing input)"}|orvelane-calc: text.mkv: not a media file that can be read (Invalid data found when processing input)|1
+--disc bd truncated.mkv||orvelane-calc: truncated.mkv: not a media file that can be read (Input/output error)|1
+--disc bd missing.mkv||orvelane-calc: missing.mkv: $missing|1
+--disc bd fifo.mkv||orvelane-calc: fifo.mkv: not a regular file|1
+--disc bd folder.mkv||orvelane-calc: folder.mkv: Is a directory|1
+--disc bd "\$(printf 'new\nline.mp4')" --running-time 1:00:00||orvelane-calc: new\\u000aline.mp4: $missing|1
+--disc bd "25 hours.mkv"||orvelane-calc: 25 hours.mkv: the film runs longer than 23:59:59, the most the calculator takes|1
+--disc bd --running-time 1:00:00 "25 hours.mkv"|52886.8888888889||0
+--disc bd --audio 100 --running-time 1:00:00 text.mkv|52786.8888888889||0
 EOT
-
 if [ "$(id -u)" -ne 0 ]; then
   cases=$((cases + 1))
-  "$calc" --disc bd "$work/unreadable.mp4" 2>"$work/err"
-  [ $? -eq 1 ] && grep -q "unreadable.mp4: Permission denied" "$work/err" ||
-    { echo "FAIL: an unreadable file" >&2; failures=$((failures + 1)); }
+  "$calc" --disc bd unreadable.mp4 2>err
+  [ $? -eq 1 ] && grep -q "unreadable.mp4: Permission denied" err || failed "an unreadable file"
 fi
-cases=$((cases + 2))
-[ "$(sha256sum "$work/two tracks.mkv")" = "$before" ] ||
-  { echo "FAIL: the film was written" >&2; failures=$((failures + 1)); }
 
-"$calc" --disc dvd --running-time 1 >/dev/full 2>"$work/err"
+echo "4. the film is only read"
+cases=$((cases + 1))
+before=$(sha256sum "noisy aac.mkv")
+"$calc" --disc bd "noisy aac.mkv" >/dev/null 2>&1
+[ "$(sha256sum "noisy aac.mkv")" = "$before" ] || failed "the film was written"
+
+echo "5. a failed write to stdout is reported"
+cases=$((cases + 1))
+"$calc" --disc dvd --running-time 1 >/dev/full 2>err
 status=$?
-if [ $status -ne 1 ] || ! grep -q "^orvelane-calc: cannot write the output: No space left on device$" "$work/err"; then
-  echo "FAIL: a failed write to stdout gave status $status: $(cat "$work/err")" >&2
-  failures=$((failures + 1))
+if [ $status -ne 1 ] || ! grep -q "^orvelane-calc: cannot write the output: No space left on device$" err; then
+  failed "a failed write to stdout gave status $status: $(cat err)"
 fi
 
 echo "$((cases - failures)) passed, $failures failed"

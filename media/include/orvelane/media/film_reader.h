@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A film's running time and audio, as the file states them exactly or as reading it through
+// measures them; never less than they are. Knows nothing of the form, the command line or a
+// toolkit.
+namespace orvelane::media {
+
+enum class FigureSource { Container, StatisticsTags, Index, CodecHeader, Measured };
+
+struct AudioStream {
+  int streamIndex = 0;
+  std::int64_t bitsPerSecond = 0;  // rounded up
+  FigureSource source = FigureSource::Measured;
+};
+
+struct FilmFacts {
+  std::string container;                     // what the file is, in libavformat's words
+  std::optional<std::int64_t> runningSeconds;  // rounded up to the whole second
+  std::optional<FigureSource> durationSource;
+  std::vector<AudioStream> audio;            // every audio stream, when all are known
+  std::optional<std::int64_t> audioKbps;     // their sum, rounded up; 0 for a film without audio
+  std::string durationProblem;               // why there is no running time, naming the file
+  std::string audioProblem;                  // why there is no audio figure, naming the file
+};
+
+struct FilmReading {
+  std::optional<FilmFacts> facts;  // set when the file opened as a film
+  std::string error;               // otherwise why not, naming the file
+  bool cancelled = false;          // the progress callback stopped the read
+};
+
+struct Wanted {
+  bool runningTime = true;
+  bool audio = true;
+};
+
+// Told the share of the file read so far (0 to 1) while a figure is measured, which may read the
+// whole file; returning false stops the read.
+using Progress = std::function<bool(double done)>;
+
+// Reads a local file, and nothing but that file. The name is never taken as a URL. The first
+// call loads the plugin that holds libavformat; a program that never reads a film never loads it.
+FilmReading readFilm(const std::string& path, Wanted wanted = {}, const Progress& progress = {});
+
+}  // namespace orvelane::media

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/media/film_reader.h"
+
+#include <exception>
+#include <memory>
+
+#include "media_plugin.h"
+
+namespace orvelane::media {
+
+namespace {
+
+constexpr std::int64_t kMostFigure = 999'999'999'999'999'999;  // 18 digits
+
+FigureSource sourceOf(std::int32_t source) {
+  switch (source) {
+    case ORVELANE_MEDIA_STATISTICS_TAGS:
+      return FigureSource::StatisticsTags;
+    case ORVELANE_MEDIA_INDEX:
+      return FigureSource::Index;
+    case ORVELANE_MEDIA_CODEC_HEADER:
+      return FigureSource::CodecHeader;
+    case ORVELANE_MEDIA_MEASURED:
+      return FigureSource::Measured;
+    default:
+      return FigureSource::Container;
+  }
+}
+
+// A text field of the facts, whatever the plugin left in it.
+template <std::size_t N>
+std::string text(const char (&field)[N]) {
+  std::size_t length = 0;
+  while (length < N && field[length] != '\0')
+    ++length;
+  return {field, length};
+}
+
+std::string openFailure(const std::string& path, const orvelane_media_facts& facts) {
+  switch (facts.outcome) {
+    case ORVELANE_MEDIA_SYSTEM_ERROR:
+      return path + ": " + text(facts.detail);
+    case ORVELANE_MEDIA_NOT_A_FILE:
+      return path + ": not a regular file";
+    case ORVELANE_MEDIA_NOT_A_FILM:
+      return path + ": not a film or its audio (" + text(facts.detail) + ")";
+    case ORVELANE_MEDIA_CANCELLED:
+      return path + ": the reading was cancelled";
+    case ORVELANE_MEDIA_BAD_REQUEST:
+      return "cannot read films: the media plugin does not fit this program";
+    default:
+      return path + ": not a media file that can be read (" + text(facts.detail) + ")";
+  }
+}
+
+std::string readFailure(const orvelane_media_facts& facts) {
+  return "the file cannot be read to its end (" + text(facts.read_failure) + ")";
+}
+
+std::string durationProblem(const std::string& path, const orvelane_media_facts& facts) {
+  if (facts.duration_problem == ORVELANE_MEDIA_READ_FAILED) {
+    return path + ": the running time cannot be measured: " + readFailure(facts);
+  }
+  return path + ": the file states no running time";
+}
+
+std::string audioProblem(const std::string& path, const orvelane_media_facts& facts) {
+  switch (facts.audio_problem) {
+    case ORVELANE_MEDIA_READ_FAILED:
+      return path + ": the audio cannot be measured: " + readFailure(facts);
+    case ORVELANE_MEDIA_TOO_LARGE:
+      return path + ": the audio bitrate runs past 18 digits";
+    case ORVELANE_MEDIA_TOO_MANY:
+      return path + ": more than " + std::to_string(ORVELANE_MEDIA_MOST_AUDIO_STREAMS) +
+             " audio streams";
+    default:
+      return path + ": the audio cannot be measured without a running time";
+  }
+}
+
+FilmFacts factsOf(const std::string& path, const orvelane_media_facts& raw, Wanted wanted) {
+  FilmFacts facts;
+  facts.container = text(raw.container);
+  if (raw.duration_us > 0) {
+    // Rounded up: a film read a fraction of a second short would not fit.
+    facts.runningSeconds = raw.duration_us / 1'000'000 + (raw.duration_us % 1'000'000 != 0);
+    facts.durationSource = sourceOf(raw.duration_source);
+  } else if (wanted.runningTime) {
+    facts.durationProblem = durationProblem(path, raw);
+  }
+  if (!wanted.audio) return facts;
+  if (raw.audio_problem != ORVELANE_MEDIA_NO_PROBLEM) {
+    facts.audioProblem = audioProblem(path, raw);
+    return facts;
+  }
+  std::int64_t bitsPerSecond = 0;
+  for (std::uint32_t i = 0; i < raw.audio_count && i < ORVELANE_MEDIA_MOST_AUDIO_STREAMS; ++i) {
+    const orvelane_media_audio& stream = raw.audio[i];
+    if (stream.bits_per_second < 0 || stream.bits_per_second > kMostFigure - bitsPerSecond) {
+      facts.audioProblem = path + ": the audio bitrate runs past 18 digits";
+      facts.audio.clear();
+      return facts;
+    }
+    bitsPerSecond += stream.bits_per_second;
+    facts.audio.push_back({stream.stream_index, stream.bits_per_second, sourceOf(stream.source)});
+  }
+  facts.audioKbps = bitsPerSecond / 1000 + (bitsPerSecond % 1000 != 0);
+  return facts;
+}
+
+// Hands the progress callback across the C boundary; nothing may be thrown through it.
+int reportProgress(void* context, double done) {
+  const Progress& progress = *static_cast<const Progress*>(context);
+  try {
+    return progress(done) ? 0 : 1;
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+}  // namespace
+
+FilmReading readFilm(const std::string& path, Wanted wanted, const Progress& progress) {
+  const MediaPlugin& plugin = mediaPlugin();
+  if (plugin.read == nullptr) {
+    return {std::nullopt, "cannot read films: the media plugin did not load (" + plugin.failure + ")"};
+  }
+  const auto raw = std::make_unique<orvelane_media_facts>();
+  raw->size = sizeof *raw;
+  const std::uint32_t flags = (wanted.runningTime ? ORVELANE_MEDIA_WANT_DURATION : 0u) |
+                              (wanted.audio ? ORVELANE_MEDIA_WANT_AUDIO : 0u);
+  plugin.read(path.c_str(), flags, raw.get(), progress ? reportProgress : nullptr,
+              const_cast<Progress*>(&progress));
+  if (raw->outcome != ORVELANE_MEDIA_READ) {
+    return {std::nullopt, openFailure(path, *raw), raw->outcome == ORVELANE_MEDIA_CANCELLED};
+  }
+  return {factsOf(path, *raw, wanted), {}, false};
+}
+
+}  // namespace orvelane::media

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orvelane/form1.h"
+#include "orvelane/media/film_reader.h"
+
+// What a film gives the form: its running time and the sum of its audio streams' bitrates. Every
+// program that reads a film puts it into the form's fields through here.
+namespace orvelane::ui {
+
+// The most the time fields hold.
+inline constexpr std::int64_t kLongestRunningSeconds = 23 * 3600 + 59 * 60 + 59;
+
+// "<path>: the film runs longer than 23:59:59, the most the calculator takes"
+std::string runsTooLong(const std::string& path);
+
+// Writes the film's running time into mHour, mMinute and mSecond and its audio into
+// audioBitrate, each as a program-made change of that field, so the fields are normalised and
+// the result computed as when the user types. Returns what the user must be told: a film that
+// cannot be used changes no field; a film whose audio cannot be read gives its running time only.
+// A cancelled read changes nothing and says nothing.
+std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
+                                         const media::FilmReading& reading);
+
+}  // namespace orvelane::ui
