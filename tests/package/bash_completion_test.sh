@@ -5,7 +5,7 @@ set -uo pipefail
 source "$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-touch "$work/film.mkv" "$work/films.txt"
+touch "$work/film.mkv" "$work/films.txt" "$work/--json"
 
 failures=0
 cases=0
@@ -34,6 +34,13 @@ expect "bd bd-dl bd-ql bd-xl" orvelane-calc --disc bd
 expect "--integer" orvelane-calc --disc dvd --int
 expect "" orvelane-calc --audio 1
 expect "$work/film.mkv $work/films.txt" orvelane-calc --disc dvd "$work/fil"
+# "--disc=" as bash splits it at "=", and as it comes whole where "=" breaks no word.
+expect "bd bd-dl bd-ql bd-xl dvd dvd-dl" orvelane-calc --disc =
+expect "bd-xl" orvelane-calc --disc = bd-x
+expect "bd-xl" orvelane-calc --disc=bd-x
+expect "" orvelane-calc --audio = 1
+# After "--", files only, even those that look like options.
+expect "$work/--json" orvelane-calc --disc dvd -- "$work/--"
 
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
