@@ -28,7 +28,7 @@ hyperfine --warmup 20 --runs 300 -N \
 # About half a gigabyte of MPEG-TS with AC-3 and AAC: nothing in it states the audio exactly.
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=640x360:rate=25 \
   -f lavfi -i anoisesrc=sample_rate=48000 -f lavfi -i anoisesrc=sample_rate=48000 -t 270 \
-  -map 0 -map 1 -map 2 -c:v mpeg2video -b:v 14M -maxrate 14M -bufsize 4M \
+  -map 0 -map 1 -map 2 -c:v mpeg2video -b:v 14M -minrate 14M -maxrate 14M -bufsize 4M \
   -c:a:0 ac3 -b:a:0 448k -c:a:1 aac -b:a:1 256k "$work/film.ts"
 ls -l "$work/film.ts"
 hyperfine --warmup 2 --runs 10 -N \

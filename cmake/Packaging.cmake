@@ -2,9 +2,9 @@
 # The packages people install: a Debian package on Linux, a zip of the programs on Windows.
 # scripts/package.sh builds both, with SOURCE_DATE_EPOCH taken from the commit.
 set(CPACK_PACKAGE_NAME orvelane)
-set(CPACK_PACKAGE_VENDOR Zhuvarnis)
+set(CPACK_PACKAGE_VENDOR ${ORVELANE_AUTHOR})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Zhuvarnis <zhuvarnis@example.org>")
+set(CPACK_PACKAGE_CONTACT "${ORVELANE_AUTHOR} <${ORVELANE_AUTHOR_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "video bitrate that fits a film on a recordable disc")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
@@ -18,7 +18,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION video)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zhuvarnis.example.org)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELANE_AUTHOR_PAGE})
   # The synopsis is the summary above; CPack indents these lines and marks the empty one.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Orvelane works out the video bitrate at which to encode the main part of a

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "fakes.h"
 #include "form_invariants.h"
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(file, std::ios::binary) << original;
 
   testing::FormFixture platform;
-  settings::RegFileHive hive(file);
+  std::ostringstream notices;
+  settings::RegFileHive hive(file, notices);
   TForm1 form(
       Platform{platform.clipboard, platform.separator, platform.shell, platform.errors, hive});
   form.create();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <optional>
 
 #include "app_icon.h"
@@ -9,6 +10,7 @@
 #include "form_fonts.h"
 #include "main_window.h"
 #include "orvelane/form1.h"
+#include "orvelane/settings/hive_path.h"
 #include "orvelane/settings/reg_file_hive.h"
 #include "orvelane/ui/form_description.h"
 #include "qt_platform.h"
@@ -23,11 +25,11 @@ int main(int argc, char** argv) {
   displayGuard.reset();
   QApplication::setApplicationName(qt::toQString(ui::windowDescription().caption));
   QApplication::setOrganizationName("Kandrimo");
-  QGuiApplication::setDesktopFileName("org.example.zhuvarnis.Orvelane");
+  QGuiApplication::setDesktopFileName(ORVELANE_APP_ID);
   QApplication::setWindowIcon(qt::applicationIcon());
   qt::installFontSubstitutes();
 
-  settings::RegFileHive registry(settings::defaultHivePath());
+  settings::RegFileHive registry(settings::defaultHivePath(), std::cerr);
   qt::QtClipboard clipboard;
   qt::QtDecimalSeparator decimalSeparator;
   qt::QtShell shell;

@@ -33,10 +33,11 @@ for folder in "$prefix"/share/icons/hicolor/*/; do
   grep -q "^\[${size}/apps\]" /usr/share/icons/hicolor/index.theme ||
     { echo "hicolor lists no size $size" >&2; status=1; }
 done
-# Nothing installed points at a library folder of its own.
 # The media plugin, in a folder of the program's own under the library folder.
 plugins=$(find "$prefix" -path '*/lib*/orvelane/orvelane-media.so')
 [ -n "$plugins" ] || { echo "missing: the media plugin" >&2; status=1; }
+# No program or plugin carries a search path of its own: the programs find the plugin by its
+# place relative to themselves.
 for program in "$prefix"/bin/* $plugins; do
   if readelf -d "$program" | grep -qE 'RUNPATH|RPATH'; then
     echo "$program carries a RUNPATH" >&2

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "orvelane/settings/hive_path.h"
 #include "orvelane/settings/reg_file_hive.h"
 
 namespace orvelane::settings {

@@ -126,15 +126,15 @@ TEST_F(ResourcesTest, TheVersionBlockHoldsTheRussianStringTableInOrder) {
   EXPECT_EQ(strings.children[0].key, L"041904E3");
   const std::vector<std::pair<std::wstring, std::wstring>> expected{
       {L"CompanyName", L"\u0416\u0443\u0432\u0430\u0440\u043D\u0438\u0441"},
-      {L"FileDescription", L"Zhuvarnis"},
-      {L"FileVersion", L"1.0.0.0"},
+      {L"FileDescription", L"" ORVELANE_AUTHOR},
+      {L"FileVersion", L"" ORVELANE_VERSION4},
       {L"InternalName", L""},
-      {L"LegalCopyright", L"https://zhuvarnis.example.org"},
-      {L"LegalTrademarks", L"zhuvarnis@example.org"},
+      {L"LegalCopyright", L"" ORVELANE_AUTHOR_PAGE},
+      {L"LegalTrademarks", L"" ORVELANE_AUTHOR_EMAIL},
       {L"OriginalFilename", L""},
       {L"ProductName", L"Orvelane"},
-      {L"ProductVersion", L"1.0.0.0"},
-      {L"Comments", L"zhuvarnis@example.org"},
+      {L"ProductVersion", L"" ORVELANE_VERSION4},
+      {L"Comments", L"" ORVELANE_AUTHOR_EMAIL},
   };
   std::vector<std::pair<std::wstring, std::wstring>> actual;
   for (const VersionNode& entry : strings.children[0].children)

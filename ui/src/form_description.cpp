@@ -33,30 +33,31 @@ constexpr std::array<std::string_view, 2> kArialSubstitutes{"Liberation Sans", "
 
 // clang-format off
 constexpr std::array<ControlDescription, 23> kControls{{
-  // name                   left top  w    h    font     capW tab highlighted
-  {"Label1",              {472,   8,  88, 19}, Heading,   0, -1, false},
-  {"Label3",              { 16,   8, 171, 19}, Heading,   0, -1, false},
-  {"Label2",              {200,   8, 121, 19}, Heading,   0, -1, false},
-  {"Label4",              { 16,  88, 122, 19}, Heading,   0, -1, false},
-  {"Label5",              {336,   8, 128, 19}, Heading,   0, -1, false},
-  {"Label6",              { 16, 216, 122, 19}, Heading,   0, -1, false},
-  {"Label7",              {280, 218,  29, 13}, Field,     0, -1, false},
-  {"Label8",              {424, 218, 192, 13}, Field,     0, -1, true},
-  {"mediaTypeSelect",     {472,  32, 137, 73}, Window,    0,  0, false},
-  {"mHour",               { 16,  48,  33, 21}, Field,    33,  1, false},
-  {"mMinute",             { 56,  48,  41, 21}, Field,    46,  2, false},
-  {"mSecond",             {104,  48,  41, 21}, Field,    52,  3, false},
-  {"audioBitrateSelect",  {200,  32, 121, 73}, Window,    0,  4, false},
-  {"audioBitrate",        {200, 128, 121, 21}, Field,    29,  5, false},
-  {"diskSize",            {472, 128, 137, 21}, Field,   125,  6, false},
-  {"tHour",               { 16, 128,  33, 21}, Field,    33,  7, false},
-  {"tMinute",             { 56, 128,  41, 21}, Field,    46,  8, false},
-  {"tSecond",             {104, 128,  41, 21}, Field,    52,  9, false},
-  {"titlesBitrateSelect", {336,  32, 121, 73}, Window,    0, 10, false},
-  {"titlesBitrate",       {336, 128, 121, 21}, Field,    29, 11, false},
-  {"overheadEdit",        { 16, 176,  41, 21}, Field,   216, 12, false},
-  {"vbrEdit",             {152, 216, 121, 21}, Field,     0, 13, false},
-  {"diskSizeBytes",       {472, 168, 137, 21}, Field,    96, 14, false},
+  // Labels are as wide as their text in the font they get: their width here is 0.
+  // name                  left  top  width h  font     tab highlighted
+  {"Label1",              {472,   8,   0, 19}, Heading, -1, false},
+  {"Label3",              { 16,   8,   0, 19}, Heading, -1, false},
+  {"Label2",              {200,   8,   0, 19}, Heading, -1, false},
+  {"Label4",              { 16,  88,   0, 19}, Heading, -1, false},
+  {"Label5",              {336,   8,   0, 19}, Heading, -1, false},
+  {"Label6",              { 16, 216,   0, 19}, Heading, -1, false},
+  {"Label7",              {280, 218,   0, 13}, Field,   -1, false},
+  {"Label8",              {424, 218,   0, 13}, Field,   -1, true},
+  {"mediaTypeSelect",     {472,  32, 137, 73}, Window,   0, false},
+  {"mHour",               { 16,  48,  33, 21}, Field,    1, false},
+  {"mMinute",             { 56,  48,  41, 21}, Field,    2, false},
+  {"mSecond",             {104,  48,  41, 21}, Field,    3, false},
+  {"audioBitrateSelect",  {200,  32, 121, 73}, Window,   4, false},
+  {"audioBitrate",        {200, 128, 121, 21}, Field,    5, false},
+  {"diskSize",            {472, 128, 137, 21}, Field,    6, false},
+  {"tHour",               { 16, 128,  33, 21}, Field,    7, false},
+  {"tMinute",             { 56, 128,  41, 21}, Field,    8, false},
+  {"tSecond",             {104, 128,  41, 21}, Field,    9, false},
+  {"titlesBitrateSelect", {336,  32, 121, 73}, Window,  10, false},
+  {"titlesBitrate",       {336, 128, 121, 21}, Field,   11, false},
+  {"overheadEdit",        { 16, 176,  41, 21}, Field,   12, false},
+  {"vbrEdit",             {152, 216, 121, 21}, Field,   13, false},
+  {"diskSizeBytes",       {472, 168, 137, 21}, Field,   14, false},
 }};
 // clang-format on
 
@@ -95,8 +96,7 @@ std::vector<const ControlDescription*> tabOrder() {
 
 Bounds attachedLabelBounds(const ControlDescription& field) {
   const int height = kWindow.attachedLabelHeight;
-  return {field.bounds.left, field.bounds.top - height - kWindow.attachedLabelSpacing,
-          field.captionWidth, height};
+  return {field.bounds.left, field.bounds.top - height - kWindow.attachedLabelSpacing, 0, height};
 }
 
 Extent controlsExtent() {

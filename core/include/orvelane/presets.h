@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "orvelane/contact.h"
+
 namespace orvelane {
 
 struct DiscPreset {
@@ -28,9 +30,5 @@ inline constexpr std::array<std::string_view, 15> kAudioBitrates{
 inline constexpr std::array<std::string_view, 6> kCreditsBitrates{"200", "300",  "700",
                                                                   "900", "1200", "1800"};
 
-// The developer's contact details.
-inline constexpr std::string_view kContactPage = "https://t.me/zhuvarnis";
-inline constexpr std::string_view kAuthorPage = "https://zhuvarnis.example.org";
-inline constexpr std::string_view kAuthorEmail = "zhuvarnis@example.org";
 
 }  // namespace orvelane

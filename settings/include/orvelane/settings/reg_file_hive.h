@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <optional>
 
@@ -18,9 +18,6 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/Kandrimo/Orvelane.reg, or nothing when no home is known.
-std::optional<std::filesystem::path> defaultHivePath();
-
 // The current user's registry as one registry export file holding the settings key. Every value
 // written is on disk before the write returns: the whole file is written anew beside the old one
 // (beside the link's target, when it is a link), flushed and renamed over it. A key opened for
@@ -31,8 +28,7 @@ class RegFileHive : public RegistryApi {
  public:
   static constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
-  explicit RegFileHive(std::optional<std::filesystem::path> file,
-                       std::ostream& notices = std::cerr);
+  RegFileHive(std::optional<std::filesystem::path> file, std::ostream& notices);
   ~RegFileHive() override;
 
   std::optional<RegKey> openKey(RootKey root, std::string_view path,

@@ -22,7 +22,7 @@ struct FontDescription {
 // Where a face is missing, the metric-compatible faces to use instead, best first.
 std::span<const std::string_view> fontSubstitutes(std::string_view face);
 
-struct Bounds {
+struct Bounds {  // a label's width is 0: it is as wide as its text in its font
   int left;
   int top;
   int width;
@@ -33,8 +33,6 @@ struct ControlDescription {
   std::string_view name;  // the form's control
   Bounds bounds;
   FontRole font;
-  // The width of the label attached above a labeled edit, at the design font; 0 for the others.
-  int captionWidth;
   int tabOrder;      // -1 for controls that never take the focus
   bool highlighted;  // drawn in the selection colour, hand cursor, clickable
 };
@@ -60,7 +58,7 @@ const ControlDescription* findControl(std::string_view name);
 std::vector<const ControlDescription*> tabOrder();
 
 // Where a labeled edit's caption stands: left-aligned with the field, its bottom a spacing above
-// it.
+// it. Its width is 0: like every label, it is as wide as its text.
 Bounds attachedLabelBounds(const ControlDescription& field);
 
 // The right and bottom edges of the focusable controls: below this client size the window scrolls.
