@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package and the Windows zip from the current commit, reproducibly: the same
-# commit gives the same bytes. Usage: package.sh [OUTPUT-FOLDER] (default: build/packages).
+# Builds the Debian package and the Windows zip from this source folder, reproducibly: the same
+# sources give the same bytes. Works in a git checkout and in a release tarball alike.
+# Usage: package.sh [OUTPUT-FOLDER] (default: build/packages).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/packages}")
 source=$PWD
-# Every date in the packages is the commit's.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+source scripts/lib/source_date_epoch.sh
+SOURCE_DATE_EPOCH=$(source_date_epoch)
 export SOURCE_DATE_EPOCH
 mkdir -p "$out"
 

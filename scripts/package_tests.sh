@@ -12,19 +12,31 @@ work=$(mktemp -d)
 source scripts/lib/x11_session.sh
 trap 'stop_x_session; wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
 
-echo "--- two builds of this commit"
+echo "--- two builds: from this checkout, and from a release tarball of its commit"
 checked=0
 # ORVELANE_PACKAGES_BUILT=1 checks the packages the last run built, without building them again.
 if [ -z "${ORVELANE_PACKAGES_BUILT:-}" ]; then
   bash scripts/package.sh "$first" >"$work/first.log" 2>&1 || { tail -n 40 "$work/first.log"; exit 1; }
-  bash scripts/package.sh "$second" >"$work/second.log" 2>&1 || { tail -n 40 "$work/second.log"; exit 1; }
+  # What a distribution builds from: no git, the commit's date given as SOURCE_DATE_EPOCH.
+  tarball=$work/tarball
+  mkdir "$tarball"
+  git archive --format=tar HEAD | tar -x -C "$tarball"
+  (cd "$tarball" && SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct) \
+    bash scripts/package.sh "$second") >"$work/second.log" 2>&1 ||
+    { tail -n 40 "$work/second.log"; exit 1; }
+  # Without SOURCE_DATE_EPOCH a tarball's dates are its release's, noon UTC.
+  released=$(sed -n 's/^## [0-9.]* (\([0-9-]*\))$/\1/p' CHANGELOG.md | head -n 1)
+  epoch=$(cd "$tarball" && env -u SOURCE_DATE_EPOCH bash -c \
+    'source scripts/lib/source_date_epoch.sh && source_date_epoch')
+  [ "$epoch" = "$(date -u -d "$released 12:00:00" +%s)" ] ||
+    { echo "FAIL: a tarball's date is $epoch, not the release's ($released)" >&2; exit 1; }
 fi
 deb=$(ls "$first"/orvelane_*_amd64.deb)
 zip=$(ls "$first"/orvelane-*-windows-x64.zip)
 for package in "$deb" "$zip"; do
   name=$(basename "$package")
   if ! cmp -s "$package" "$second/$name"; then
-    echo "FAIL: $name differs between two builds of the same commit" >&2
+    echo "FAIL: $name differs between the checkout's build and the tarball's" >&2
     exit 1
   fi
   echo "$(sha256sum "$package" | cut -c1-16)…  $name, twice"
@@ -34,8 +46,8 @@ checked=$((checked + 1))
 echo "--- lintian"
 lintian --display-info "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"
-if grep -q '^E:' "$work/lintian.txt"; then
-  echo "FAIL: lintian reports errors" >&2
+if grep -qE '^[EW]:' "$work/lintian.txt"; then
+  echo "FAIL: lintian reports errors or warnings" >&2
   exit 1
 fi
 checked=$((checked + 1))
@@ -86,7 +98,35 @@ for page in orvelane orvelane-calc; do
   [ ! -s "$work/man.err" ] && grep -q "^NAME" "$work/man.txt" ||
     { cat "$work/man.err"; echo "FAIL: man -l $page" >&2; exit 1; }
 done
+# The examples are literal, so that they can be copied: not filled, not hyphenated.
+grep -qF -- "--credits-start 2:15:34 --credits-bitrate 200" "$work/man.txt" ||
+  { echo "FAIL: the examples of orvelane-calc(1) are not shown as written" >&2; exit 1; }
 echo "file list, orvelane-calc --version and a media file, desktop-file-validate, appstreamcli, man pages: ok"
+checked=$((checked + 1))
+
+echo "--- a packager's build: an absolute library folder, no window, no manual pages, no tests"
+custom=$work/custom
+cmake -S . -B "$custom/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DORVELANE_BUILD_QT=OFF -DORVELANE_MAN_PAGES=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_INSTALL_LIBDIR=/opt/x/lib64 >"$work/custom.log" 2>&1 &&
+  cmake --build "$custom/build" >>"$work/custom.log" 2>&1 &&
+  DESTDIR=$custom/root cmake --install "$custom/build" >>"$work/custom.log" 2>&1 ||
+  { tail -n 40 "$work/custom.log"; echo "FAIL: the packager's build" >&2; exit 1; }
+[ -f "$custom/root/opt/x/lib64/orvelane/orvelane-media.so" ] ||
+  { echo "FAIL: the media plugin is not under /opt/x/lib64/orvelane" >&2; exit 1; }
+[ "$("$custom/root/usr/bin/orvelane-calc" --disc 1 --overhead 0 --integer "$work/tone.ac3")" = 3808 ] ||
+  { echo "FAIL: orvelane-calc does not find its plugin under /opt/x/lib64" >&2; exit 1; }
+[ ! -e "$custom/root/usr/bin/orvelane" ] && [ ! -e "$custom/root/usr/share/man" ] ||
+  { echo "FAIL: the packager's build installs what it was asked to leave out" >&2; exit 1; }
+# Without the film reader, orvelane-calc still calculates, and says it cannot read films.
+cmake -S . -B "$custom/no-media" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DORVELANE_BUILD_QT=OFF -DORVELANE_MAN_PAGES=OFF -DORVELANE_MEDIA=OFF >>"$work/custom.log" 2>&1 &&
+  cmake --build "$custom/no-media" --target orvelane-calc >>"$work/custom.log" 2>&1 ||
+  { tail -n 40 "$work/custom.log"; echo "FAIL: the build without the film reader" >&2; exit 1; }
+said=$("$custom/no-media/app/orvelane-calc" --disc dvd "$work/tone.ac3" 2>&1 || true)
+[ "$said" = "orvelane-calc: this build cannot read films" ] ||
+  { echo "FAIL: without the film reader: $said" >&2; exit 1; }
+echo "/opt/x/lib64 install reads a film; without the film reader, one clear line: ok"
 checked=$((checked + 1))
 
 echo "--- the Windows zip, under Wine"

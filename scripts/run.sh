@@ -17,8 +17,10 @@ source scripts/lib/x11_session.sh
 trap 'stop_x_session; rm -rf "$work"' EXIT
 start_x_session
 echo "No display found: Orvelane runs on the virtual display $DISPLAY (Xvfb)."
-echo "  See it (a picture of the screen in /tmp/orvelane.png):"
-echo "    $(screenshot_command "$PWD/build/release/tools/grab_window")"
+# The picture goes to the user's own folder: a fixed name in a shared one could be a planted link.
+picture=${HOME:-$PWD}/orvelane.png
+echo "  See it (a picture of the screen in $picture):"
+echo "    $(screenshot_command "$PWD/build/release/tools/grab_window" "$picture")"
 echo "  Close it:"
 echo "    $(close_window_command)"
 ./build/release/app/orvelane

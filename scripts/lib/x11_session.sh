@@ -27,7 +27,8 @@ stop_x_session() {
   wait 2>/dev/null || true
 }
 
-# The commands that close the Orvelane window on this display, and take a picture of the screen.
+# The commands that close the Orvelane window on this display, and take a picture of the screen
+# (screenshot_command GRABBER OUTPUT).
 # --onlyvisible: Qt keeps a hidden 1x1 window of the same name. The key goes to the active window
 # as typed keys do: sent to the window itself, its release would find the window gone.
 close_window_command() {
@@ -35,7 +36,7 @@ close_window_command() {
     "DISPLAY=$DISPLAY xdotool key --clearmodifiers alt+F4"
 }
 screenshot_command() {
-  echo "DISPLAY=$DISPLAY $1 0 /tmp/orvelane.png"
+  echo "DISPLAY=$DISPLAY $1 0 $2"
 }
 
 # Waits for a visible top-level window with exactly this title and prints its id.
