@@ -4,7 +4,13 @@
 # prefix of the build's own that is set up once and served by one wineserver for the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset windows
+# The figures of films are compared with the Linux build's, where the test command built it.
+linux_calc=$PWD/build/dev/app/orvelane-calc
+if [ -x "$linux_calc" ]; then
+  cmake --preset windows -DORVELANE_LINUX_CALC="$linux_calc"
+else
+  cmake --preset windows
+fi
 cmake --build --preset windows
 
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

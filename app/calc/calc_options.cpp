@@ -50,6 +50,8 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   Options options;
   CLI::App app("orvelane-calc", "orvelane-calc");
   app.set_help_flag();
+  // GNU options only: on Windows CLI11 would also take "/name", and so a path, for an option.
+  app.allow_windows_style_options(false);
   // As GNU tools do, an option given again overrides the earlier one.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   std::string disc, creditsBitrate, overhead, runningTime, creditsStart, mediaFile, separator;

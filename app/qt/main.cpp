@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
   }
   qt::closeAtSessionEnd(*window, form);
   window->start();
+  // orvelane FILM, as a file manager's "Open with" starts it: read once the settings are loaded.
+  QStringList films = QApplication::arguments().mid(1);
+  films.removeAll(QStringLiteral("--"));
+  if (!films.isEmpty()) window->readFilms(films);
 
   return QApplication::exec();
 }

@@ -217,6 +217,8 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
 TEST(OrvelaneCalc, AFilmWhoseFiguresAreAllGivenIsNotRead) {
   expectOutcomes({
       {"--disc dvd --running-time 1:30:00 --audio 0 no-such-film.mkv", "6590.59259259259", "", 0},
+      // A path from the root is a file, never an option, on Windows as well.
+      {"--disc dvd --running-time 1:30:00 --audio 0 /films/a.mkv", "6590.59259259259", "", 0},
   });
 }
 

@@ -124,4 +124,36 @@ for value in '"DiskSize"="8060"' '"MovieH"="2"' '"MovieM"="40"' '"DiskIndex"=dwo
   grep -qF "$value" "$settings" || fail "after the close the settings hold no $value"
 done
 
+echo "8. orvelane FILM: the stored settings, then the film's running time and audio"
+calc=$(dirname "$program")/orvelane-calc
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10 \
+  -f lavfi -i anoisesrc=sample_rate=48000 -t 30 -c:v mpeg2video -c:a aac -b:a 192k \
+  "$work/a film: with a colon.ts"
+expected=$("$calc" --as-typed --disc 8060 --credits-bitrate 0 "$work/a film: with a colon.ts")
+audio=$("$calc" --disc 8060 --json "$work/a film: with a colon.ts" | sed 's/.*"audioKbps":\([0-9]*\).*/\1/')
+"$program" "$work/a film: with a colon.ts" >"$work/run6.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+expect_clipboard "$expected" || fail "the film's figures gave no result"
+eval "$(close_window_command)"
+expect_exit "$pid" 0 || fail "the program did not end cleanly after reading a film"
+for value in '"DiskSize"="8060"' '"MovieH"="0"' '"MovieM"="0"' '"MovieS"="31"' "\"BitrateAudio\"=\"$audio\""; do
+  grep -qF "$value" "$settings" || fail "after reading the film the settings hold no $value"
+done
+echo "8b. a file that is no film: the error box names it, and no field changes"
+echo "not a film" >"$work/text.mkv"
+cp "$settings" "$work/before.reg"
+"$program" "$work/text.mkv" >"$work/run7.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  [ "$(xdotool search --onlyvisible --name '^Orvelane$' 2>/dev/null | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(xdotool search --onlyvisible --name '^Orvelane$' | wc -l)" -ge 2 ] || fail "no error box for a file that is no film"
+xdotool key --clearmodifiers Return
+sleep 0.5
+eval "$(close_window_command)"
+expect_exit "$pid" 0 || fail "the program did not end cleanly after a file that is no film"
+grep -qF '"MovieS"="31"' "$settings" || fail "a file that is no film changed the running time"
+
 echo "PASS"

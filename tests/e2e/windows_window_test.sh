@@ -45,4 +45,21 @@ focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly the second time"
 
+echo "6. orvelane.exe FILM: the stored settings, then the film's running time and audio"
+calc=$(dirname "$program")/orvelane-calc.exe
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10 \
+  -f lavfi -i anoisesrc=sample_rate=48000 -t 30 -c:v mpeg2video -c:a aac -b:a 192k \
+  "$work/a film.ts"
+expected=$("$wine" "$calc" --as-typed --disc dvd --credits-bitrate 0 "$work/a film.ts" | tr -d '\r')
+echo -n "" | xclip -selection clipboard
+"$wine" "$program" "$work/a film.ts" >"$work/run3.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+expect_clipboard "$expected" || fail "the film's figures gave no result"
+focus_window "$window" || fail "the window did not take the focus"
+xdotool key --clearmodifiers alt+F4
+expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly after reading a film"
+"$wine" reg query "$key" >"$work/query.txt" 2>&1
+grep -q 'MovieS.*REG_SZ.*31' "$work/query.txt" || fail "the film's running time was not saved"
+
 echo "PASS"

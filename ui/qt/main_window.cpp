@@ -2,6 +2,10 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -13,6 +17,7 @@
 #include "credit_label.h"
 #include "field_edit.h"
 #include "form_fonts.h"
+#include "orvelane/ui/film_fields.h"
 #include "preset_list.h"
 #include "qt_text.h"
 
@@ -36,7 +41,7 @@ void placeLabel(QLabel& label, const QRect& designed) {
 }  // namespace
 
 MainWindow::MainWindow(TForm1& form, QtDecimalSeparator& separator)
-    : form_(form), separator_(separator), dpi_(screenDpi()) {
+    : form_(form), separator_(separator), dpi_(screenDpi()), filmReading_(form, *this) {
   const ui::WindowDescription& window = ui::windowDescription();
   setWindowTitle(toQString(window.caption));
   setWindowIcon(applicationIcon());
@@ -54,6 +59,9 @@ MainWindow::MainWindow(TForm1& form, QtDecimalSeparator& separator)
   canvas->setMinimumSize(ui::scaledToDpi(extent.width, dpi_), ui::scaledToDpi(extent.height, dpi_));
   buildControls(*canvas);
   setWidget(canvas);
+  // The scroll area hands the viewport's drag events to this window's handlers.
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
 }
 
 QRect MainWindow::scaled(const ui::Bounds& bounds) const {
@@ -93,6 +101,8 @@ void MainWindow::buildControls(QWidget& canvas) {
         widget = new FieldEdit(*control.edit, &canvas);
         break;
     }
+    // A field takes dropped text as it always has, but a dropped file is the window's.
+    if (control.edit != nullptr) widget->installEventFilter(this);
     widget->setObjectName(toQString(description.name));
     if (control.kind != ControlKind::Label) {
       widget->setFont(formFont(description.font, dpi_));
@@ -148,6 +158,67 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   QScrollArea::moveEvent(event);
   fitOuterSizeOnceFrameKnown();
   rememberNormalGeometry();
+}
+
+void MainWindow::readFilms(const QStringList& paths) {
+  if (paths.size() != 1) {
+    form_.errorDisplay().showError(ui::oneFilmAtATime(static_cast<std::size_t>(paths.size())));
+    return;
+  }
+  filmReading_.read(paths.front());
+}
+
+namespace {
+
+bool carriesFiles(const QMimeData* data) {
+  return data != nullptr && data->hasUrls();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (carriesFiles(event->mimeData()) && !filmReading_.busy()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (carriesFiles(event->mimeData()) && !filmReading_.busy()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  event->acceptProposedAction();
+  if (urls.size() == 1 && !urls.front().isLocalFile()) {
+    form_.errorDisplay().showError(ui::notALocalFile(urls.front().toString().toStdString()));
+    return;
+  }
+  QStringList paths;
+  for (const QUrl& url : urls)
+    paths << url.toLocalFile();
+  readFilms(paths);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (carriesFiles(static_cast<QDropEvent*>(event)->mimeData())) {
+        // QDragEnterEvent and QDragMoveEvent are drop events too.
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (event->type() == QEvent::Drop) {
+          dropEvent(drop);
+        } else if (!filmReading_.busy()) {
+          drop->acceptProposedAction();
+        } else {
+          drop->ignore();
+        }
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "film_reading.h"
 #include "orvelane/form1.h"
 #include "orvelane/ui/form_description.h"
 #include "orvelane/ui/window_placement.h"
@@ -25,11 +26,20 @@ class MainWindow : public QScrollArea {
   // A control by its form name; attached labels are "<field>.EditLabel".
   QWidget* control(std::string_view name) const;
 
+  // Reads the one film among these names (given at start, or dropped), or says why it cannot.
+  void readFilms(const QStringList& paths);
+  FilmReading& filmReading() { return filmReading_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A film dropped anywhere on the window, a field included, is read.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showCentred();
@@ -47,6 +57,7 @@ class MainWindow : public QScrollArea {
   int dpi_;
   std::optional<ui::Point> pendingOrigin_;
   QRect lastNormalGeometry_;
+  FilmReading filmReading_;
 };
 
 }  // namespace orvelane::qt

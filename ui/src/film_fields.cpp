@@ -7,6 +7,14 @@ std::string runsTooLong(const std::string& path) {
   return path + ": the film runs longer than 23:59:59, the most the calculator takes";
 }
 
+std::string oneFilmAtATime(std::size_t files) {
+  return std::to_string(files) + " files: one film is read at a time";
+}
+
+std::string notALocalFile(const std::string& name) {
+  return name + ": not a local file";
+}
+
 std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
                                          const media::FilmReading& reading) {
   if (reading.cancelled) return {};

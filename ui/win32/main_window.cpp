@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 
+#include "orvelane/ui/film_fields.h"
 #include "orvelane/ui/window_placement.h"
 #include "win32_text.h"
 
@@ -51,10 +52,12 @@ SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
 
 }  // namespace
 
-MainWindow::MainWindow(TForm1& form, Win32DecimalSeparator& separator)
+MainWindow::MainWindow(TForm1& form, Win32DecimalSeparator& separator,
+                       FilmReading::Reader filmReader)
     : form_(form),
       separator_(separator),
-      scroll_(ui::controlsExtent().width, ui::controlsExtent().height) {}
+      scroll_(ui::controlsExtent().width, ui::controlsExtent().height),
+      filmReading_(form, std::move(filmReader)) {}
 
 MainWindow::~MainWindow() {
   for (Control& control : controls_) {
@@ -99,6 +102,9 @@ bool MainWindow::create(HINSTANCE instance) {
                   instance, this);
   if (window_ == nullptr) return false;
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[0]), FALSE);
+  // A film dropped anywhere on the window, a field included, is read.
+  DragAcceptFiles(window_, TRUE);
+  filmReading_.setWindow(window_);
 
   int id = kFirstControlId;
   for (const ui::ControlDescription& description : ui::controlDescriptions()) {
@@ -246,6 +252,27 @@ void MainWindow::onCommand(int id, int code) {
   }
 }
 
+void MainWindow::readFilms(const std::vector<std::string>& paths) {
+  if (paths.size() != 1) {
+    form_.errorDisplay().showError(ui::oneFilmAtATime(paths.size()));
+    return;
+  }
+  filmReading_.read(paths.front());
+}
+
+void MainWindow::onDropFiles(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(toUtf8(path));
+  }
+  DragFinish(drop);
+  // While a film is read, another drop waits for nothing: it is let go.
+  if (!filmReading_.busy()) readFilms(paths);
+}
+
 bool MainWindow::refusesMaximise(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSCOMMAND:
@@ -288,7 +315,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     // The window has no maximised state.
     if (refusesMaximise(message, wParam, lParam)) return 0;
+    if (filmReading_.handleMessage(message, wParam, lParam)) return 0;
     switch (message) {
+      case WM_DROPFILES:
+        onDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
       case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;

@@ -9,6 +9,7 @@
 
 #include "auto_scroll.h"
 #include "base_window.h"
+#include "film_reading.h"
 #include "orvelane/form1.h"
 #include "orvelane/ui/form_description.h"
 #include "win32_platform.h"
@@ -18,7 +19,8 @@ namespace orvelane::win32 {
 // The calculator's window, built from the shared form description around one TForm1.
 class MainWindow : public BaseWindow<MainWindow> {
  public:
-  MainWindow(TForm1& form, Win32DecimalSeparator& separator);
+  MainWindow(TForm1& form, Win32DecimalSeparator& separator,
+             FilmReading::Reader filmReader = media::readFilm);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -32,6 +34,11 @@ class MainWindow : public BaseWindow<MainWindow> {
   bool handleDialogKeys(MSG& message);
   // A control by its form name; null if unknown.
   HWND control(std::string_view name) const;
+
+  // Reads the one film among these names (UTF-8; given at start, or dropped), or says why it
+  // cannot.
+  void readFilms(const std::vector<std::string>& paths);
+  FilmReading& filmReading() { return filmReading_; }
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -56,6 +63,7 @@ class MainWindow : public BaseWindow<MainWindow> {
   const Control* controlById(int id) const;
 
   void onCommand(int id, int code);
+  void onDropFiles(HDROP drop);
   void onClose();
   LRESULT onColourStatic(HDC context, HWND control);
   void onActivate(bool active);
@@ -68,6 +76,7 @@ class MainWindow : public BaseWindow<MainWindow> {
   HWND focusBeforeDeactivation_ = nullptr;
   bool showingProgramText_ = false;
   AutoScroll scroll_;
+  FilmReading filmReading_;
 };
 
 }  // namespace orvelane::win32

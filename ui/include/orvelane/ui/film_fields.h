@@ -17,6 +17,9 @@ inline constexpr std::int64_t kLongestRunningSeconds = 23 * 3600 + 59 * 60 + 59;
 
 // "<path>: the film runs longer than 23:59:59, the most the calculator takes"
 std::string runsTooLong(const std::string& path);
+// What the window says when it is given more than one file, or something that is no local file.
+std::string oneFilmAtATime(std::size_t files);
+std::string notALocalFile(const std::string& name);
 
 // Writes the film's running time into mHour, mMinute and mSecond and its audio into
 // audioBitrate, each as a program-made change of that field, so the fields are normalised and

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "orvelane/media/film_reader.h"
+#include "window_fixture.h"
+
+namespace orvelane::qt::testing {
+namespace {
+
+// Films made once for all tests, with ffmpeg.
+class FilmDropTest : public WindowTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new QTemporaryDir;
+    const std::string at = folder->path().toStdString() + "/";
+    const std::string ffmpeg = std::string(ORVELANE_FFMPEG) + " -nostdin -v error -y ";
+    const std::string made =
+        ffmpeg + "-f lavfi -i testsrc=size=160x120:rate=10 -f lavfi -i anoisesrc=sample_rate=48000 " +
+        "-t 11.5 -c:v mpeg2video -c:a aac -b:a 192k '" + at + "film with: a colon.ts' && " + ffmpeg +
+        "-f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 '" + at + "25 hours.mkv'";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    std::FILE* text = std::fopen((at + "text.mkv").c_str(), "w");
+    std::fputs("not a film at all\n", text);
+    std::fclose(text);
+  }
+  static void TearDownTestSuite() { delete folder; }
+
+  static QString path(const char* name) { return folder->filePath(name); }
+
+  // Drops the URLs on the widget, as a file manager's drag would end, and waits for the read.
+  void drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    data.setText(urls.front().toString());  // file managers offer the names as text too
+    QSignalSpy finished(&window->filmReading(), &FilmReading::finished);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    if (window->filmReading().busy()) {
+      ASSERT_TRUE(finished.wait(20000));
+    }
+  }
+
+  std::vector<std::string> fieldTexts() const {
+    std::vector<std::string> texts;
+    for (const char* name : {"mHour", "mMinute", "mSecond", "audioBitrate", "tHour", "tMinute",
+                             "tSecond", "titlesBitrate", "diskSize", "overheadEdit"})
+      texts.push_back(edit(name)->text().toStdString());
+    return texts;
+  }
+
+  static inline QTemporaryDir* folder = nullptr;
+};
+
+TEST_F(FilmDropTest, AFilmDroppedOnAFieldFillsTheRunningTimeAndTheAudio) {
+  QTest::keyClick(list("mediaTypeSelect"), Qt::Key_D);
+  const media::FilmReading read = media::readFilm(path("film with: a colon.ts").toStdString());
+  ASSERT_TRUE(read.facts && read.facts->audioKbps) << read.error;
+
+  drop(edit("mHour"), {QUrl::fromLocalFile(path("film with: a colon.ts"))});
+
+  EXPECT_TRUE(fakes.errors.messages.empty());
+  EXPECT_EQ(edit("mHour")->text(), "0");
+  EXPECT_EQ(edit("mMinute")->text(), "0");
+  EXPECT_EQ(edit("mSecond")->text(), "12");  // 11.5 s and a little, rounded up
+  EXPECT_EQ(edit("audioBitrate")->text().toStdString(), std::to_string(*read.facts->audioKbps));
+  // The credits, the disc and the lists stay as they were; the result is new and on the clipboard.
+  EXPECT_EQ(edit("tHour")->text(), "2");
+  EXPECT_EQ(edit("diskSize")->text(), "4450");
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 0);
+  EXPECT_EQ(fakes.form.audioBitrateSelect.itemIndex(), -1);
+  EXPECT_EQ(fakes.clipboard.texts.back(), edit("vbrEdit")->text().toStdString());
+  EXPECT_NE(edit("vbrEdit")->text(), "4082.44240477283");
+  // Once read, the form holds what a user would have typed.
+  EXPECT_EQ(fakes.form.mSecond.text(), "12");
+}
+
+TEST_F(FilmDropTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
+  const struct {
+    const char* name;
+    QList<QUrl> urls;
+    std::string message;
+  } rows[] = {
+      {"no film", {QUrl::fromLocalFile(path("text.mkv"))},
+       path("text.mkv").toStdString() +
+           ": not a media file that can be read (Invalid data found when processing input)"},
+      {"too long", {QUrl::fromLocalFile(path("25 hours.mkv"))},
+       path("25 hours.mkv").toStdString() +
+           ": the film runs longer than 23:59:59, the most the calculator takes"},
+      {"two files",
+       {QUrl::fromLocalFile(path("text.mkv")), QUrl::fromLocalFile(path("25 hours.mkv"))},
+       "2 files: one film is read at a time"},
+      {"no local file", {QUrl("https://example.org/film.mkv")},
+       "https://example.org/film.mkv: not a local file"},
+  };
+  const std::vector<std::string> before = fieldTexts();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    fakes.errors.messages.clear();
+    // On the window itself as well as on a field.
+    for (QWidget* target : {static_cast<QWidget*>(edit("audioBitrate")), window->widget()}) {
+      drop(target, row.urls);
+      EXPECT_EQ(fakes.errors.messages, std::vector<std::string>{row.message});
+      fakes.errors.messages.clear();
+      EXPECT_EQ(fieldTexts(), before);
+    }
+  }
+}
+
+// A read that is cancelled changes nothing and says nothing; while one runs, no other starts.
+TEST_F(FilmDropTest, ACancelledReadChangesNothing) {
+  const std::vector<std::string> before = fieldTexts();
+  // Measures for ever, until it is told to stop.
+  FilmReading slow(fakes.form, *window, [](const std::string&, media::Wanted,
+                                          const media::Progress& progress) {
+    while (progress(0.5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return media::FilmReading{std::nullopt, "cancelled", true};
+  });
+  QSignalSpy finished(&slow, &FilmReading::finished);
+  ASSERT_TRUE(slow.read(path("film with: a colon.ts")));
+  EXPECT_TRUE(slow.busy());
+  EXPECT_FALSE(slow.read(path("film with: a colon.ts")));
+  slow.cancel();
+  ASSERT_TRUE(finished.wait(5000));
+  EXPECT_FALSE(slow.busy());
+  EXPECT_TRUE(fakes.errors.messages.empty());
+  EXPECT_EQ(fieldTexts(), before);
+}
+
+}  // namespace
+}  // namespace orvelane::qt::testing
