@@ -132,21 +132,33 @@ checked=$((checked + 1))
 echo "--- the Windows zip, under Wine"
 unzip -q "$zip" -d "$work/zip"
 (cd "$work/zip" && ls | sort | tr '\n' ' ') >"$work/zip.txt"
-[ "$(cat "$work/zip.txt")" = "LICENSE README.md orvelane-calc.exe orvelane.exe " ] ||
+[ "$(cat "$work/zip.txt")" = "COPYING.LGPLv2.1 FFMPEG.txt LICENSE README.md orvelane-calc.exe orvelane-media.dll orvelane.exe " ] ||
   { echo "FAIL: the zip holds $(cat "$work/zip.txt")" >&2; exit 1; }
+# The note says which FFmpeg the film reader carries and how to build it again.
+ffmpeg_version=$(dpkg-query -W -f='${source:Version}' libavformat-dev)
+grep -qF "Debian's source package ffmpeg $ffmpeg_version" "$work/zip/FFMPEG.txt" &&
+  grep -qF -- "--enable-protocol=file" "$work/zip/FFMPEG.txt" ||
+  { cat "$work/zip/FFMPEG.txt"; echo "FAIL: FFMPEG.txt" >&2; exit 1; }
+# The film reader needs no DLL but Windows' own.
+x86_64-w64-mingw32-objdump -p "$work/zip/orvelane-media.dll" | sed -n 's/.*DLL Name: //p' |
+  sort | tr '\n' ' ' >"$work/dlls.txt"
+[ "$(cat "$work/dlls.txt")" = "KERNEL32.dll bcrypt.dll msvcrt.dll " ] ||
+  { echo "FAIL: orvelane-media.dll needs $(cat "$work/dlls.txt")" >&2; exit 1; }
 # Wine's desktop process starts with the prefix: it must find the display there already.
 start_x_session
 export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1
 [ "$(wine "$work/zip/orvelane-calc.exe" --version | tr -d '\r')" = "orvelane-calc $version" ] ||
   { echo "FAIL: orvelane-calc.exe --version" >&2; exit 1; }
+said=$(wine "$work/zip/orvelane-calc.exe" --disc 1 --overhead 0 --integer "$work/tone.ac3" | tr -d '\r')
+[ "$said" = 3808 ] || { echo "FAIL: the zip's orvelane-calc.exe reads no film: $said" >&2; exit 1; }
 wine "$work/zip/orvelane.exe" >"$work/run.log" 2>&1 &
 pid=$!
 window=$(wait_for_window Orvelane) || fail "orvelane.exe showed no window"
 focus_window "$window" || fail "orvelane.exe did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly"
-echo "orvelane-calc.exe --version, orvelane.exe started and closed: ok"
+echo "the zip's files and FFmpeg note, orvelane-calc.exe --version and a film, orvelane.exe started and closed: ok"
 checked=$((checked + 1))
 # Every failure above ends the script at once.
 echo "package checks: $checked passed, 0 failed"
