@@ -7,6 +7,8 @@ set(ORVELANE_AUTHOR Zhuvarnis)
 set(ORVELANE_AUTHOR_PAGE https://zhuvarnis.example.org)
 set(ORVELANE_AUTHOR_EMAIL zhuvarnis@example.org)
 set(ORVELANE_CONTACT_PAGE https://t.me/zhuvarnis)
+# The Debian package that brings Liberation Sans, which the window is measured in on Linux.
+set(ORVELANE_FONTS_PACKAGE fonts-liberation2)
 
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})

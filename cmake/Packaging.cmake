@@ -18,6 +18,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION video)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window is measured in Liberation Sans; on Wayland, Qt's plugin gives it a native window.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORVELANE_FONTS_PACKAGE} | fonts-liberation")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELANE_AUTHOR_PAGE})
   # The synopsis is the summary above; CPack indents these lines and marks the empty one.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

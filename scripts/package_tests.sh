@@ -52,6 +52,16 @@ if grep -qE '^[EW]:' "$work/lintian.txt"; then
 fi
 checked=$((checked + 1))
 
+echo "--- what the .deb asks for"
+depends=$(dpkg-deb -f "$deb" Depends)
+# The window is measured in Liberation Sans, which a bare system need not have.
+[[ $depends == *"fonts-liberation2 | fonts-liberation"* ]] ||
+  { echo "FAIL: the package does not depend on the window's fonts: $depends" >&2; exit 1; }
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] ||
+  { echo "FAIL: the package does not recommend qt6-wayland" >&2; exit 1; }
+echo "Depends: $depends; Recommends: qt6-wayland"
+checked=$((checked + 1))
+
 echo "--- the .deb, unpacked"
 unpacked=$work/deb
 dpkg-deb -x "$deb" "$unpacked"

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(ORVELANE_APP_ID);
   QApplication::setWindowIcon(qt::applicationIcon());
   qt::installFontSubstitutes();
+  if (const auto notice = qt::missingFontsNotice()) std::cerr << *notice << '\n';
 
   settings::RegFileHive registry(settings::defaultHivePath(), std::cerr);
   qt::QtClipboard clipboard;

@@ -156,4 +156,23 @@ eval "$(close_window_command)"
 expect_exit "$pid" 0 || fail "the program did not end cleanly after a file that is no film"
 grep -qF '"MovieS"="31"' "$settings" || fail "a file that is no film changed the running time"
 
+echo "9. without the Liberation fonts, one line says so, and the window runs as ever"
+cat >"$work/no-liberation.conf" <<'CONF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>/usr/share/fonts/truetype/liberation*/*</glob></rejectfont></selectfont>
+</fontconfig>
+CONF
+FONTCONFIG_FILE="$work/no-liberation.conf" "$program" >"$work/run8.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+eval "$(close_window_command)"
+expect_exit "$pid" 0 || fail "the program did not end cleanly without the Liberation fonts"
+[ "$(grep -c "fonts the window is laid out in are not installed" "$work/run8.log")" -eq 1 ] ||
+  fail "no single line about the missing fonts: $(cat "$work/run8.log")"
+grep -q "fonts-liberation2" "$work/run8.log" || fail "the line names no package for the fonts"
+! grep -q "fonts the window" "$work/run1.log" || fail "a warning about fonts that are installed"
+
 echo "PASS"

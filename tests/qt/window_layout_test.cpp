@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "form_fonts.h"
 #include "orvelane/ui/form_description.h"
 #include "orvelane/ui/window_placement.h"
 #include "window_fixture.h"
@@ -129,6 +130,43 @@ TEST_F(LayoutTest, TabbingIntoAFieldSelectsItsTextAndClickingDoesNot) {
   QTest::mouseClick(edit("mMinute"), Qt::LeftButton);
   ASSERT_EQ(focused(), "mMinute");
   EXPECT_FALSE(edit("mMinute")->hasSelectedText());
+}
+
+}  // namespace
+}  // namespace orvelane::qt::testing
+
+namespace orvelane::qt::testing {
+namespace {
+
+// The window is measured in metric-compatible faces; where none of a face's is installed, one
+// line says which and the package that brings them.
+TEST(MissingFonts, AreNamedOnceWithTheirPackage) {
+  const std::string notice =
+      "orvelane: the fonts the window is laid out in are not installed: ";
+  const std::string package = "; without them its texts may not fit. The package " +
+                              std::string(ORVELANE_FONTS_PACKAGE) + " brings Liberation Sans.";
+  const struct {
+    const char* name;
+    QStringList installed;
+    std::optional<std::string> said;
+  } rows[] = {
+      {"Liberation Sans serves both faces", {"DejaVu Sans", "Liberation Sans"}, std::nullopt},
+      {"the designed faces themselves", {"MS Sans Serif", "Arial"}, std::nullopt},
+      {"letter case does not matter", {"liberation sans"}, std::nullopt},
+      {"none of them",
+       {"DejaVu Sans", "Nimbus Sans"},
+       notice +
+           "MS Sans Serif (or Microsoft Sans Serif or Liberation Sans or Arial), Arial (or "
+           "Liberation Sans or Arimo)" +
+           package},
+      {"Arimo covers the headings only",
+       {"Arimo"},
+       notice + "MS Sans Serif (or Microsoft Sans Serif or Liberation Sans or Arial)" + package},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(missingFontsNotice(row.installed), row.said);
+  }
 }
 
 }  // namespace

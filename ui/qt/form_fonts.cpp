@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "form_fonts.h"
 
+#include <QFontDatabase>
+#include <algorithm>
 #include <QStringList>
 #include <cstdlib>
+#include <vector>
 
 #include "orvelane/ui/window_placement.h"
 #include "qt_text.h"
@@ -17,6 +20,34 @@ void installFontSubstitutes() {
       substitutes << toQString(substitute);
     QFont::insertSubstitutions(toQString(face), substitutes);
   }
+}
+
+std::optional<std::string> missingFontsNotice(const QStringList& installedFamilies) {
+  std::vector<std::string_view> faces;
+  for (const ui::FontRole role : {ui::FontRole::Window, ui::FontRole::Heading, ui::FontRole::Field}) {
+    const std::string_view face = ui::fontDescription(role).face;
+    if (std::ranges::find(faces, face) == faces.end()) faces.push_back(face);
+  }
+  std::string missing;
+  for (const std::string_view face : faces) {
+    const auto installed = [&](std::string_view family) {
+      return installedFamilies.contains(toQString(family), Qt::CaseInsensitive);
+    };
+    const auto substitutes = ui::fontSubstitutes(face);
+    if (installed(face) || std::ranges::any_of(substitutes, installed)) continue;
+    missing += (missing.empty() ? "" : ", ") + std::string(face);
+    for (std::size_t i = 0; i < substitutes.size(); ++i)
+      missing += (i == 0 ? " (or " : " or ") + std::string(substitutes[i]);
+    if (!substitutes.empty()) missing += ")";
+  }
+  if (missing.empty()) return std::nullopt;
+  return "orvelane: the fonts the window is laid out in are not installed: " + missing +
+         "; without them its texts may not fit. The package " ORVELANE_FONTS_PACKAGE
+         " brings Liberation Sans.";
+}
+
+std::optional<std::string> missingFontsNotice() {
+  return missingFontsNotice(QFontDatabase::families());
 }
 
 QFont formFont(ui::FontRole role, int dpi) {
