@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <chrono>
@@ -38,16 +37,20 @@ class FilmDropTest : public WindowTest {
     QMimeData data;
     data.setUrls(urls);
     data.setText(urls.front().toString());  // file managers offer the names as text too
-    QSignalSpy finished(&window->filmReading(), &FilmReading::finished);
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
-    if (window->filmReading().busy()) {
-      ASSERT_TRUE(finished.wait(20000));
-    }
+    waitFor(window->filmReading());
+  }
+
+  // Handles the window's events until the read has ended.
+  static void waitFor(const FilmReading& reading) {
+    for (int i = 0; i < 2000 && reading.busy(); ++i)
+      QTest::qWait(10);
+    ASSERT_FALSE(reading.busy());
   }
 
   std::vector<std::string> fieldTexts() const {
@@ -126,13 +129,11 @@ TEST_F(FilmDropTest, ACancelledReadChangesNothing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return media::FilmReading{std::nullopt, "cancelled", true};
   });
-  QSignalSpy finished(&slow, &FilmReading::finished);
   ASSERT_TRUE(slow.read(path("film with: a colon.ts")));
   EXPECT_TRUE(slow.busy());
   EXPECT_FALSE(slow.read(path("film with: a colon.ts")));
   slow.cancel();
-  ASSERT_TRUE(finished.wait(5000));
-  EXPECT_FALSE(slow.busy());
+  waitFor(slow);
   EXPECT_TRUE(fakes.errors.messages.empty());
   EXPECT_EQ(fieldTexts(), before);
 }

@@ -79,7 +79,6 @@ void FilmReading::finish(const std::string& path, const media::FilmReading& read
     for (const std::string& message : ui::putFilmIntoForm(form_, path, reading))
       form_.errorDisplay().showError(message);
   }
-  emit finished();
 }
 
 }  // namespace orvelane::qt

@@ -20,8 +20,6 @@ namespace orvelane::qt {
 // film's figures go into the form on the GUI thread once it is done, and what cannot be used is
 // shown in the error box. A cancelled read changes nothing.
 class FilmReading : public QObject {
-  Q_OBJECT
-
  public:
   using Reader = std::function<media::FilmReading(const std::string&, media::Wanted,
                                                   const media::Progress&)>;
@@ -34,12 +32,9 @@ class FilmReading : public QObject {
 
   // Starts reading a local file; false, and nothing starts, while another read runs.
   bool read(const QString& path);
+  // True from read() until the read has ended and its figures, if any, are in the form.
   bool busy() const { return worker_.joinable(); }
   void cancel() { cancelled_ = true; }
-
- signals:
-  // The read has ended and its figures, if any, are in the form.
-  void finished();
 
  private:
   void finish(const std::string& path, const media::FilmReading& reading);

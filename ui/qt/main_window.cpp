@@ -224,6 +224,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (form_.close()) {
     event->accept();
+    if (closed_) closed_();
   } else {
     event->ignore();
   }

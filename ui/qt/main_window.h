@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QScrollArea>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class MainWindow : public QScrollArea {
   // Reads the one film among these names (given at start, or dropped), or says why it cannot.
   void readFilms(const QStringList& paths);
   FilmReading& filmReading() { return filmReading_; }
+
+  // Called once a close has saved the values and gone ahead.
+  void whenClosed(std::function<void()> closed) { closed_ = std::move(closed); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -58,6 +62,7 @@ class MainWindow : public QScrollArea {
   std::optional<ui::Point> pendingOrigin_;
   QRect lastNormalGeometry_;
   FilmReading filmReading_;
+  std::function<void()> closed_;
 };
 
 }  // namespace orvelane::qt

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real orvelane as a native Wayland client, under sway's headless backend: a disc chosen by
+# typing (wtype), the result on the clipboard (wl-paste), the values saved when the compositor
+# closes the window. sway does not run as root: as root, the session runs as "nobody".
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+sway_pid=""
+pid=""
+trap 'kill $pid $sway_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+runtime=$work/runtime
+mkdir -p "$runtime" "$work/config"
+chmod 700 "$runtime"
+printf 'output HEADLESS-1 resolution 1280x800\n' >"$work/sway.conf"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$work"
+  chown -R nobody:nogroup "$work"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+# Every program of the session sees the same, small environment.
+session=(HOME="$work" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$work/config" PATH=/usr/bin:/bin
+         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+run() { "${as_user[@]}" env -i "${session[@]}" "$@"; }
+fail() {
+  echo "FAIL: $*" >&2
+  for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }; done
+  exit 1
+}
+
+echo "1. sway, headless"
+run sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 100); do
+  display=$(cd "$runtime" && ls wayland-[0-9] 2>/dev/null | head -n 1 || true)
+  ipc=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+  [ -n "$display" ] && [ -n "$ipc" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] && [ -n "$ipc" ] || fail "sway did not start"
+session+=(WAYLAND_DISPLAY="$display" SWAYSOCK="$ipc")
+
+echo "2. orvelane on Qt's Wayland plugin, and 'd' typed into the focused disc list"
+run env QT_QPA_PLATFORM=wayland "$program" >"$work/orvelane.log" 2>&1 &
+pid=$!
+# The window, mapped and holding sway's focus: where wtype's keys go.
+focused() {
+  run swaymsg -t get_tree 2>/dev/null | python3 -c '
+import json, sys
+def nodes(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from nodes(child)
+sys.exit(0 if any(n.get("app_id") == "org.example.zhuvarnis.Orvelane" and n.get("focused")
+                  for n in nodes(json.load(sys.stdin))) else 1)'
+}
+for _ in $(seq 100); do focused && break; sleep 0.1; done
+focused || fail "no focused Orvelane window in sway's tree"
+
+echo "3. the result is on the clipboard"
+# wtype's virtual keyboard is the seat's only one: it waits half a second before it types, so that
+# the window has bound the keyboard that appeared. Should a key still be lost, 'd' typed again,
+# after a pause, chooses the same disc again.
+seen=""
+for _ in $(seq 10); do
+  run wtype -s 500 d
+  for _ in $(seq 10); do
+    seen=$(run wl-paste --no-newline 2>/dev/null || true)
+    [ "$seen" = "4082.44240477283" ] && break 2
+    sleep 0.1
+  done
+done
+[ "$seen" = "4082.44240477283" ] || fail "the clipboard holds '$seen'"
+
+echo "4. closed by the compositor, it saves all fifteen values"
+run swaymsg kill >/dev/null
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the window did not close"
+wait "$pid" || fail "orvelane ended with status $?"
+settings=$work/config/Kandrimo/Orvelane.reg
+[ "$(grep -c '^"' "$settings" 2>/dev/null || true)" -eq 15 ] || fail "the settings hold no fifteen values"
+grep -qF '"DiskSize"="4450"' "$settings" || fail "the disc chosen was not saved"
+echo "PASS"
