@@ -96,9 +96,10 @@ version=$(sed -n 's/^project(Orvelane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 "$unpacked/usr/bin/orvelane-calc" --disc dvd --running-time 2:25:16 --audio 192 \
   --credits-start 2:15:34 --credits-bitrate 200 | grep -qx "4167.93754610278" ||
   { echo "FAIL: the unpacked orvelane-calc does not calculate" >&2; exit 1; }
-# It finds its media plugin where the package puts it.
+# It finds its media plugin where the package puts it. 1.5 s of AC-3 at 192k: the audio is
+# measured (192041 bit/s, 193 Kbps rounded up) over a running time of 2 s.
 ffmpeg -nostdin -v error -f lavfi -i sine -t 1.5 -c:a ac3 -b:a 192k "$work/tone.ac3"
-[ "$("$unpacked/usr/bin/orvelane-calc" --disc 1 --overhead 0 --integer "$work/tone.ac3")" = 3808 ] ||
+[ "$("$unpacked/usr/bin/orvelane-calc" --disc 1 --overhead 0 --integer "$work/tone.ac3")" = 3807 ] ||
   { echo "FAIL: the unpacked orvelane-calc does not read a media file" >&2; exit 1; }
 desktop-file-validate "$unpacked/usr/share/applications/org.example.zhuvarnis.Orvelane.desktop"
 appstreamcli validate-tree --no-net "$unpacked" >"$work/appstream.txt" 2>&1 ||
@@ -124,7 +125,7 @@ cmake -S . -B "$custom/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTIN
   { tail -n 40 "$work/custom.log"; echo "FAIL: the packager's build" >&2; exit 1; }
 [ -f "$custom/root/opt/x/lib64/orvelane/orvelane-media.so" ] ||
   { echo "FAIL: the media plugin is not under /opt/x/lib64/orvelane" >&2; exit 1; }
-[ "$("$custom/root/usr/bin/orvelane-calc" --disc 1 --overhead 0 --integer "$work/tone.ac3")" = 3808 ] ||
+[ "$("$custom/root/usr/bin/orvelane-calc" --disc 1 --overhead 0 --integer "$work/tone.ac3")" = 3807 ] ||
   { echo "FAIL: orvelane-calc does not find its plugin under /opt/x/lib64" >&2; exit 1; }
 [ ! -e "$custom/root/usr/bin/orvelane" ] && [ ! -e "$custom/root/usr/share/man" ] ||
   { echo "FAIL: the packager's build installs what it was asked to leave out" >&2; exit 1; }
@@ -161,7 +162,7 @@ wineboot --init >/dev/null 2>&1
 [ "$(wine "$work/zip/orvelane-calc.exe" --version | tr -d '\r')" = "orvelane-calc $version" ] ||
   { echo "FAIL: orvelane-calc.exe --version" >&2; exit 1; }
 said=$(wine "$work/zip/orvelane-calc.exe" --disc 1 --overhead 0 --integer "$work/tone.ac3" | tr -d '\r')
-[ "$said" = 3808 ] || { echo "FAIL: the zip's orvelane-calc.exe reads no film: $said" >&2; exit 1; }
+[ "$said" = 3807 ] || { echo "FAIL: the zip's orvelane-calc.exe reads no film: $said" >&2; exit 1; }
 wine "$work/zip/orvelane.exe" >"$work/run.log" 2>&1 &
 pid=$!
 window=$(wait_for_window Orvelane) || fail "orvelane.exe showed no window"

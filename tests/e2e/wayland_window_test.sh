@@ -23,6 +23,8 @@ fi
 session=(HOME="$work" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$work/config" PATH=/usr/bin:/bin
          WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
 run() { "${as_user[@]}" env -i "${session[@]}" "$@"; }
+# In the background, its process the one that $! names, so that it can be waited for and ended.
+spawn() { "${as_user[@]}" env -i "${session[@]}" "$@" & }
 fail() {
   echo "FAIL: $*" >&2
   for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }; done
@@ -30,7 +32,7 @@ fail() {
 }
 
 echo "1. sway, headless"
-run sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+spawn sway -c "$work/sway.conf" >"$work/sway.log" 2>&1
 sway_pid=$!
 for _ in $(seq 100); do
   display=$(cd "$runtime" && ls wayland-[0-9] 2>/dev/null | head -n 1 || true)
@@ -42,7 +44,7 @@ done
 session+=(WAYLAND_DISPLAY="$display" SWAYSOCK="$ipc")
 
 echo "2. orvelane on Qt's Wayland plugin, and 'd' typed into the focused disc list"
-run env QT_QPA_PLATFORM=wayland "$program" >"$work/orvelane.log" 2>&1 &
+spawn env QT_QPA_PLATFORM=wayland "$program" >"$work/orvelane.log" 2>&1
 pid=$!
 # The window, mapped and holding sway's focus: where wtype's keys go.
 focused() {
