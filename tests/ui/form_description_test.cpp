@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/window_placement.h"
 
 namespace orvelane::ui {
@@ -78,6 +79,46 @@ TEST(WindowPlacement, ScalesDesignPixelsToTheScreen) {
   EXPECT_EQ(scaledToDpi(21, 144), 32);    // 31.5 rounds away from zero
   EXPECT_EQ(scaledToDpi(-11, 144), -17);  // -16.5
   EXPECT_EQ(scaledToDpi(13, 192), 26);
+}
+
+}  // namespace
+}  // namespace orvelane::ui
+
+namespace orvelane::ui {
+namespace {
+
+// What a screen reader calls each focusable control: captions the window shows, with the group's
+// heading in front where a caption alone is shared.
+TEST(AccessibleNames, EveryFocusableControlIsNamedFromTheCaptionsShown) {
+  testing::FormFixture fixture;
+  const struct {
+    std::string_view control;
+    std::string name;
+    std::string_view labelledBy;
+  } rows[] = {
+      {"mediaTypeSelect", "Тип диска:", "Label1"},
+      {"mHour", "Продолжительность, Часы", ""},
+      {"mMinute", "Продолжительность, Минуты", ""},
+      {"mSecond", "Продолжительность, Секунды", ""},
+      {"audioBitrateSelect", "Битрейт аудио", "Label2"},
+      {"audioBitrate", "Битрейт аудио, Kbps", ""},
+      {"diskSize", "Объем в мегабайтах", ""},
+      {"tHour", "Начало титров, Часы", ""},
+      {"tMinute", "Начало титров, Минуты", ""},
+      {"tSecond", "Начало титров, Секунды", ""},
+      {"titlesBitrateSelect", "Битрейт титров", "Label5"},
+      {"titlesBitrate", "Битрейт титров, Kbps", ""},
+      {"overheadEdit", "Служебные данные (overhead, kbps)", ""},
+      {"vbrEdit", "Битрейт видео", "Label6"},
+      {"diskSizeBytes", "Объем в байтах", ""},
+  };
+  ASSERT_EQ(std::size(rows), tabOrder().size());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.control));
+    const AccessibleName named = accessibleName(fixture.form, *findControl(row.control));
+    EXPECT_EQ(named.name, row.name);
+    EXPECT_EQ(named.labelledBy, row.labelledBy);
+  }
 }
 
 }  // namespace

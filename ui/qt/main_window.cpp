@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <cmath>
 
@@ -17,6 +17,7 @@
 #include "credit_label.h"
 #include "field_edit.h"
 #include "form_fonts.h"
+#include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/film_fields.h"
 #include "preset_list.h"
 #include "qt_text.h"
@@ -109,11 +110,22 @@ void MainWindow::buildControls(QWidget& canvas) {
       widget->setGeometry(scaled(description.bounds));
     }
     if (description.tabOrder >= 0) {
+      nameForScreenReaders(*widget, description);
       widget->setFocusPolicy(Qt::StrongFocus);
       if (previousInTabOrder != nullptr) QWidget::setTabOrder(previousInTabOrder, widget);
       previousInTabOrder = widget;
     }
   }
+}
+
+void MainWindow::nameForScreenReaders(QWidget& control, const ui::ControlDescription& description) {
+  const ui::AccessibleName named = ui::accessibleName(form_, description);
+  control.setAccessibleName(toQString(named.name));
+  // The label that names the control has it as its buddy: the labelled-by relation.
+  const QString label = named.labelledBy.empty() ? toQString(description.name) + ".EditLabel"
+                                                 : toQString(named.labelledBy);
+  if (auto* shown = control.parentWidget()->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly))
+    shown->setBuddy(&control);
 }
 
 QWidget* MainWindow::control(std::string_view name) const {

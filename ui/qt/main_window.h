@@ -48,6 +48,7 @@ class MainWindow : public QScrollArea {
  private:
   void showCentred();
   void buildControls(QWidget& canvas);
+  void nameForScreenReaders(QWidget& control, const ui::ControlDescription& description);
   QRect scaled(const ui::Bounds& bounds) const;
   // The designed outer size, frame included, at this screen's dpi.
   QSize outerSize() const;

@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 2> kArialSubstitutes{"Liberation Sans", "
 // clang-format off
 constexpr std::array<ControlDescription, 23> kControls{{
   // Labels are as wide as their text in the font they get: their width here is 0.
-  // name                  left  top  width h  font     tab highlighted
+  // name                  left  top  width h  font     tab highlighted heading
   {"Label1",              {472,   8,   0, 19}, Heading, -1, false},
   {"Label3",              { 16,   8,   0, 19}, Heading, -1, false},
   {"Label2",              {200,   8,   0, 19}, Heading, -1, false},
@@ -43,21 +43,21 @@ constexpr std::array<ControlDescription, 23> kControls{{
   {"Label6",              { 16, 216,   0, 19}, Heading, -1, false},
   {"Label7",              {280, 218,   0, 13}, Field,   -1, false},
   {"Label8",              {424, 218,   0, 13}, Field,   -1, true},
-  {"mediaTypeSelect",     {472,  32, 137, 73}, Window,   0, false},
-  {"mHour",               { 16,  48,  33, 21}, Field,    1, false},
-  {"mMinute",             { 56,  48,  41, 21}, Field,    2, false},
-  {"mSecond",             {104,  48,  41, 21}, Field,    3, false},
-  {"audioBitrateSelect",  {200,  32, 121, 73}, Window,   4, false},
-  {"audioBitrate",        {200, 128, 121, 21}, Field,    5, false},
-  {"diskSize",            {472, 128, 137, 21}, Field,    6, false},
-  {"tHour",               { 16, 128,  33, 21}, Field,    7, false},
-  {"tMinute",             { 56, 128,  41, 21}, Field,    8, false},
-  {"tSecond",             {104, 128,  41, 21}, Field,    9, false},
-  {"titlesBitrateSelect", {336,  32, 121, 73}, Window,  10, false},
-  {"titlesBitrate",       {336, 128, 121, 21}, Field,   11, false},
+  {"mediaTypeSelect",     {472,  32, 137, 73}, Window,   0, false, "Label1"},
+  {"mHour",               { 16,  48,  33, 21}, Field,    1, false, "Label3"},
+  {"mMinute",             { 56,  48,  41, 21}, Field,    2, false, "Label3"},
+  {"mSecond",             {104,  48,  41, 21}, Field,    3, false, "Label3"},
+  {"audioBitrateSelect",  {200,  32, 121, 73}, Window,   4, false, "Label2"},
+  {"audioBitrate",        {200, 128, 121, 21}, Field,    5, false, "Label2"},
+  {"diskSize",            {472, 128, 137, 21}, Field,    6, false, "Label1"},
+  {"tHour",               { 16, 128,  33, 21}, Field,    7, false, "Label4"},
+  {"tMinute",             { 56, 128,  41, 21}, Field,    8, false, "Label4"},
+  {"tSecond",             {104, 128,  41, 21}, Field,    9, false, "Label4"},
+  {"titlesBitrateSelect", {336,  32, 121, 73}, Window,  10, false, "Label5"},
+  {"titlesBitrate",       {336, 128, 121, 21}, Field,   11, false, "Label5"},
   {"overheadEdit",        { 16, 176,  41, 21}, Field,   12, false},
-  {"vbrEdit",             {152, 216, 121, 21}, Field,   13, false},
-  {"diskSizeBytes",       {472, 168, 137, 21}, Field,   14, false},
+  {"vbrEdit",             {152, 216, 121, 21}, Field,   13, false, "Label6"},
+  {"diskSizeBytes",       {472, 168, 137, 21}, Field,   14, false, "Label1"},
 }};
 // clang-format on
 

@@ -35,6 +35,8 @@ struct ControlDescription {
   FontRole font;
   int tabOrder;      // -1 for controls that never take the focus
   bool highlighted;  // drawn in the selection colour, hand cursor, clickable
+  // The heading label over the control's group (or beside it, for the result); empty for none.
+  std::string_view heading = {};
 };
 
 struct WindowDescription {
