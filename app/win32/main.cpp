@@ -46,7 +46,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   win32::Win32ErrorDisplay errorDisplay;
   TForm1 form(Platform{clipboard, decimalSeparator, shell, errorDisplay, registry});
 
-  win32::MainWindow window(form, decimalSeparator);
+  win32::MainWindow window(form, decimalSeparator, {&clipboard, &shell});
   try {
     if (!window.create(instance)) return 1;
   } catch (const std::exception& error) {
@@ -54,8 +54,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     errorDisplay.showError(error.what());
     return 1;
   }
-  clipboard.setOwner(window.window());
-  shell.setOwner(window.window());
   window.start(showCommand);
   // Read once the settings are loaded, as a film dropped on the window would be.
   if (const std::vector<std::string> films = filmsNamed(); !films.empty()) window.readFilms(films);

@@ -48,7 +48,8 @@ class Win32FilmTest : public ::testing::Test {
   void start(FilmReading::Reader reader = media::readFilm) {
     // The shell's progress dialog is a COM object, as in the program's WinMain.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    window = std::make_unique<MainWindow>(fakes.form, separator, std::move(reader));
+    window = std::make_unique<MainWindow>(fakes.form, separator, std::vector<OwnedByWindow*>{},
+                                          std::move(reader));
     ASSERT_TRUE(window->create(GetModuleHandleW(nullptr)));
     window->start(SW_SHOWNORMAL);
   }

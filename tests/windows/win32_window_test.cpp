@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 
+#include <oleacc.h>
+
 #include "fakes.h"
 #include "main_window.h"
+#include "orvelane/ui/accessible_names.h"
 #include "orvelane/presets.h"
 #include "orvelane/ui/form_description.h"
 #include "win32_text.h"
@@ -143,17 +146,172 @@ TEST_F(Win32WindowTest, LabelsAreAsWideAsTheirText) {
   }
 }
 
+// An annotation service that writes down what it is asked; nothing else is needed of it.
+class RecordingAnnotations : public IAccPropServices {
+ public:
+  struct Named {
+    HWND control;
+    DWORD object;
+    DWORD child;
+    bool isName;
+    std::string name;
+  };
+  std::vector<Named> named;
+  std::vector<HWND> cleared;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IAccPropServices)) {
+      *object = this;
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND control, DWORD object, DWORD child,
+                                           MSAAPROPID property, LPCWSTR text) override {
+    named.push_back(
+        {control, object, child, IsEqualGUID(property, PROPID_ACC_NAME) != 0, toUtf8(text)});
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND control, DWORD, DWORD, const MSAAPROPID*,
+                                           int) override {
+    cleared.push_back(control);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int,
+                                          IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int,
+                                              IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**,
+                                                      DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*,
+                                                        DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int,
+                                               IAccPropServer*, AnnoScope) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*,
+                                                         DWORD*) override {
+    return E_NOTIMPL;
+  }
+};
+
+// Each focusable control is named for Active Accessibility from the captions shown, and the
+// names are taken back when the window goes.
+TEST(Win32ScreenReaders, EveryFocusableControlIsNamedByAnnotation) {
+  orvelane::testing::FormFixture fakes;
+  Win32DecimalSeparator separator;
+  RecordingAnnotations annotations;
+  std::vector<HWND> handles;
+  {
+    MainWindow window(fakes.form, separator);
+    window.useScreenReaderServices(&annotations);
+    ASSERT_TRUE(window.create(GetModuleHandleW(nullptr)));
+    const auto order = ui::tabOrder();
+    ASSERT_EQ(annotations.named.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      SCOPED_TRACE(std::string(order[i]->name));
+      const RecordingAnnotations::Named& named = annotations.named[i];
+      EXPECT_EQ(named.control, window.control(order[i]->name));
+      EXPECT_EQ(named.object, static_cast<DWORD>(OBJID_CLIENT));
+      EXPECT_EQ(named.child, static_cast<DWORD>(CHILDID_SELF));
+      EXPECT_TRUE(named.isName);
+      EXPECT_EQ(named.name, ui::accessibleName(fakes.form, *order[i]).name);
+      handles.push_back(named.control);
+    }
+  }
+  for (const HWND handle : handles)
+    EXPECT_NE(std::ranges::find(annotations.cleared, handle), annotations.cleared.end());
+}
+
+// What an accessibility client (a screen reader, UI Automation's proxy for Active Accessibility)
+// is told each control is called, where the system keeps dynamic annotations.
+TEST_F(Win32WindowTest, ScreenReadersHearEveryControlByItsName) {
+  IAccPropServices* services = nullptr;
+  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IAccPropServices,
+                                         reinterpret_cast<void**>(&services))));
+  const HRESULT annotated = services->SetHwndPropStr(
+      control("mHour"), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, L"-");
+  services->Release();
+  if (annotated == E_NOTIMPL) {
+    // Wine's oleacc answers "fixme:oleacc:AccPropServices_SetHwndPropStr" and keeps nothing.
+    GTEST_SKIP() << "this system's oleacc keeps no dynamic annotations (E_NOTIMPL)";
+  }
+  window = std::make_unique<MainWindow>(fakes.form, separator);
+  ASSERT_TRUE(window->create(GetModuleHandleW(nullptr)));
+  for (const ui::ControlDescription* description : ui::tabOrder()) {
+    SCOPED_TRACE(std::string(description->name));
+    IAccessible* accessible = nullptr;
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(control(description->name),
+                                                     static_cast<DWORD>(OBJID_CLIENT),
+                                                     IID_IAccessible,
+                                                     reinterpret_cast<void**>(&accessible))));
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_TRUE(SUCCEEDED(accessible->get_accName(self, &name)));
+    EXPECT_EQ(toUtf8(name != nullptr ? name : L""),
+              ui::accessibleName(fakes.form, *description).name);
+    SysFreeString(name);
+    accessible->Release();
+  }
+}
+
 HWND shellOwner = nullptr;
 HINSTANCE WINAPI recordOwner(HWND owner, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) {
   shellOwner = owner;
   return reinterpret_cast<HINSTANCE>(33);
 }
 
-TEST_F(Win32WindowTest, TheContactPageOpensOwnedByTheMainWindow) {
+// A click on the credit label asks the shell to open the contact page, owned by the running
+// window: the window itself hands the shell its handle.
+TEST(Win32Shell, TheContactPageOpensOwnedByTheRunningWindow) {
+  orvelane::testing::FormFixture fakes;
   Win32Shell shell(recordOwner);
-  shell.setOwner(window->window());
-  shell.openUrl("https://t.me/zhuvarnis");
-  EXPECT_EQ(shellOwner, window->window());
+  TForm1 form(Platform{fakes.clipboard, fakes.separator, shell, fakes.errors, fakes.registry});
+  Win32DecimalSeparator separator;
+  MainWindow window(form, separator, {&shell});
+  ASSERT_TRUE(window.create(GetModuleHandleW(nullptr)));
+  window.start(SW_SHOWNORMAL);
+  shellOwner = nullptr;
+  const HWND credit = window.control("Label8");
+  SendMessageW(credit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(credit, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(shellOwner, window.window());
 }
 
 // The pause between two keys is the user's, even when the first key's change took long.

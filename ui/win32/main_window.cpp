@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 
+#include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/film_fields.h"
 #include "orvelane/ui/window_placement.h"
 #include "win32_text.h"
@@ -53,9 +54,10 @@ SIZE textSize(HWND control, HFONT font, const std::wstring& text) {
 }  // namespace
 
 MainWindow::MainWindow(TForm1& form, Win32DecimalSeparator& separator,
-                       FilmReading::Reader filmReader)
+                       std::vector<OwnedByWindow*> ownedParts, FilmReading::Reader filmReader)
     : form_(form),
       separator_(separator),
+      ownedParts_(std::move(ownedParts)),
       scroll_(ui::controlsExtent().width, ui::controlsExtent().height),
       filmReading_(form, std::move(filmReader)) {}
 
@@ -63,6 +65,7 @@ MainWindow::~MainWindow() {
   for (Control& control : controls_) {
     if (control.edit) control.edit->setObserver({});
     if (control.list) control.list->setObserver({});
+    screenReaderNames_.clear(control.handle);
   }
   if (window_ != nullptr) DestroyWindow(window_);
   for (HFONT font : fonts_)
@@ -101,6 +104,8 @@ bool MainWindow::create(HINSTANCE instance) {
                   608, 304, description.outerWidth, description.outerHeight, nullptr, nullptr,
                   instance, this);
   if (window_ == nullptr) return false;
+  for (OwnedByWindow* part : ownedParts_)
+    part->setOwner(window_);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[0]), FALSE);
   // A film dropped anywhere on the window, a field included, is read.
   DragAcceptFiles(window_, TRUE);
@@ -115,6 +120,9 @@ bool MainWindow::create(HINSTANCE instance) {
     if (control.list != nullptr) bindList(control);
     if (control.edit != nullptr) bindEdit(control);
     if (description.highlighted) creditLabel_ = control.handle;
+    if (description.tabOrder >= 0) {
+      screenReaderNames_.name(control.handle, ui::accessibleName(form_, description).name);
+    }
     controls_.push_back(control);
   }
   scroll_.update(window_);

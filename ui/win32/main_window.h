@@ -10,6 +10,7 @@
 #include "auto_scroll.h"
 #include "base_window.h"
 #include "film_reading.h"
+#include "screen_reader_names.h"
 #include "orvelane/form1.h"
 #include "orvelane/ui/form_description.h"
 #include "win32_platform.h"
@@ -19,7 +20,9 @@ namespace orvelane::win32 {
 // The calculator's window, built from the shared form description around one TForm1.
 class MainWindow : public BaseWindow<MainWindow> {
  public:
+  // The parts of the platform that act on the window's behalf learn its handle in create().
   MainWindow(TForm1& form, Win32DecimalSeparator& separator,
+             std::vector<OwnedByWindow*> ownedParts = {},
              FilmReading::Reader filmReader = media::readFilm);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
@@ -39,6 +42,8 @@ class MainWindow : public BaseWindow<MainWindow> {
   // cannot.
   void readFilms(const std::vector<std::string>& paths);
   FilmReading& filmReading() { return filmReading_; }
+  // Before create(): the service that names the controls for screen readers, if not the system's.
+  void useScreenReaderServices(IAccPropServices* services) { screenReaderNames_.use(services); }
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -70,6 +75,7 @@ class MainWindow : public BaseWindow<MainWindow> {
 
   TForm1& form_;
   Win32DecimalSeparator& separator_;
+  std::vector<OwnedByWindow*> ownedParts_;
   std::array<HFONT, 3> fonts_{};
   std::vector<Control> controls_;
   HWND creditLabel_ = nullptr;
@@ -77,6 +83,7 @@ class MainWindow : public BaseWindow<MainWindow> {
   bool showingProgramText_ = false;
   AutoScroll scroll_;
   FilmReading filmReading_;
+  ScreenReaderNames screenReaderNames_;
 };
 
 }  // namespace orvelane::win32

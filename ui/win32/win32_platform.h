@@ -12,11 +12,19 @@
 
 namespace orvelane::win32 {
 
+// A part of the platform that acts on behalf of the main window, which hands it its handle once
+// it exists.
+class OwnedByWindow {
+ public:
+  virtual ~OwnedByWindow() = default;
+  virtual void setOwner(HWND owner) = 0;
+};
+
 // The Windows clipboard: opened, emptied of every format, given one CF_TEXT item and closed, on
 // every path.
-class Win32Clipboard : public Clipboard {
+class Win32Clipboard : public Clipboard, public OwnedByWindow {
  public:
-  void setOwner(HWND owner) { owner_ = owner; }
+  void setOwner(HWND owner) override { owner_ = owner; }
   void setText(const std::string& utf8) override;
 
  private:
@@ -35,12 +43,12 @@ class Win32DecimalSeparator : public DecimalSeparatorSource {
 };
 
 // ShellExecuteA "open" on the address, owned by the main window; the outcome is ignored.
-class Win32Shell : public Shell {
+class Win32Shell : public Shell, public OwnedByWindow {
  public:
   using Launcher = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 
   explicit Win32Shell(Launcher launcher = ShellExecuteA) : launcher_(launcher) {}
-  void setOwner(HWND owner) { owner_ = owner; }
+  void setOwner(HWND owner) override { owner_ = owner; }
   void openUrl(const std::string& url) noexcept override;
 
  private:
