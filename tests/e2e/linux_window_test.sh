@@ -20,6 +20,18 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/run0.log" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "no display: status $status, expected 1"
 [ "$(cat "$work/run0.log")" = "orvelane: no display found: the window needs a desktop session (DISPLAY or WAYLAND_DISPLAY)" ] ||
   fail "no display: said '$(cat "$work/run0.log")'"
+echo "0b. any other reason the window cannot start is Qt's own, in one line, with status 1"
+# display | a part of Qt's reason the line must hold
+while IFS='|' read -r setting reason; do
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY $setting "$program" >"$work/run0.log" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "$setting: status $status, expected 1"
+  [ "$(wc -l <"$work/run0.log")" -eq 1 ] && grep -q "^orvelane: the window cannot start: .*$reason" "$work/run0.log" ||
+    fail "$setting: said '$(cat "$work/run0.log")'"
+done <<EOT
+DISPLAY=:9999|could not connect to display :9999
+QT_QPA_PLATFORM=no-such-platform|Could not find the Qt platform plugin "no-such-platform"
+EOT
 
 start_x_session
 

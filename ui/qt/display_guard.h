@@ -3,9 +3,10 @@
 
 namespace orvelane::qt {
 
-// While the application object connects to the display: should it find none, the program says
-// so in one line and ends with status 1, instead of Qt's several lines and an abort. What Qt
-// says meanwhile is held back and passed on once the connection stands.
+// While the application object connects to the display: should it fail, the program says why in
+// one line and ends with status 1, instead of Qt's several lines and an abort. With no display
+// at all, the line says that; for any other cause it gives Qt's own reason. What Qt says
+// meanwhile is held back and passed on once the connection stands.
 class DisplayGuard {
  public:
   DisplayGuard();
