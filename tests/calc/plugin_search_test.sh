@@ -3,12 +3,13 @@
 # Where orvelane-calc looks for its media plugin: where the package installs it, relative to the
 # program, first; beside the program, as in the build tree, second; nowhere else. A plugin that is
 # there but does not load is named with the loader's own reason.
-# Usage: plugin_search_test.sh ORVELANE-CALC PLUGIN INSTALLED-FROM-PROGRAM FFMPEG
+# Usage: plugin_search_test.sh ORVELANE-CALC PLUGIN INSTALLED-FROM-PROGRAM FFMPEG OTHER-VERSION
 set -uo pipefail
 calc=$1
 plugin=$2
 from_program=$3
 ffmpeg=$4
+other_version=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/bin/$from_program"
@@ -41,6 +42,8 @@ check "$plugin" "$work/broken.so" ""
 check "$work/broken.so" "" "$prefix ($installed: invalid ELF header)"
 check "" "$work/broken.so" "$prefix ($beside: invalid ELF header)"
 check "" "" "$prefix (not installed: no $installed, $beside)"
+# One that speaks another interface is refused before anything of it is called.
+check "$other_version" "" "$prefix ($installed: speaks interface version 2, this program version 1)"
 # Never from the current folder or the loader's search path.
 cp "$plugin" "$work/orvelane-media.so"
 LD_LIBRARY_PATH=$work check "" "" "$prefix (not installed: no $installed, $beside)"

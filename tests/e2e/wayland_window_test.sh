@@ -8,7 +8,8 @@ program=$(realpath "$1")
 work=$(mktemp -d)
 sway_pid=""
 pid=""
-trap 'kill $pid $sway_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+# A window that did not end is ended for good: a wait for it must not hang the test.
+trap 'kill -9 $pid 2>/dev/null || true; kill $sway_pid 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 runtime=$work/runtime
 mkdir -p "$runtime" "$work/config"
 chmod 700 "$runtime"
@@ -21,7 +22,11 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 # Every program of the session sees the same, small environment.
 session=(HOME="$work" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$work/config" PATH=/usr/bin:/bin
-         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
+         # A sanitizer build's settings go through, but for the leak check: Qt unloads its Wayland
+         # plugin before it, so what that plugin leaves at exit cannot be told from a leak of ours
+         # by any suppression. The other window tests check for leaks.
+         LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
 run() { "${as_user[@]}" env -i "${session[@]}" "$@"; }
 # In the background, its process the one that $! names, so that it can be waited for and ended.
 spawn() { "${as_user[@]}" env -i "${session[@]}" "$@" & }
