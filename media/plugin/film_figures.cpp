@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::int64_t kMostFigure = 999'999'999'999'999'999;  // 18 digits
 constexpr std::int64_t kMicroseconds = 1'000'000;
+// AV_TIME_BASE_Q, which is a C compound literal.
+constexpr AVRational kMicrosecond{1, AV_TIME_BASE};
 
 // 1 to 18 digits and nothing else; a tag that says anything more is not taken.
 std::optional<std::int64_t> wholeNumber(std::string_view text) {
@@ -137,10 +139,10 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool dur
     if (duration && at != AV_NOPTS_VALUE) {
       const AVRational base = format.streams[index]->time_base;
       const auto rounding = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
-      out.startUs = std::min(out.startUs, av_rescale_q_rnd(at, base, AV_TIME_BASE_Q,
+      out.startUs = std::min(out.startUs, av_rescale_q_rnd(at, base, kMicrosecond,
                                                            AV_ROUND_DOWN));
       out.endUs = std::max(out.endUs, av_rescale_q_rnd(at + std::max<std::int64_t>(packet->duration, 0),
-                                                       base, AV_TIME_BASE_Q, rounding));
+                                                       base, kMicrosecond, rounding));
     }
     av_packet_unref(packet);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+
 #include "film_file.h"
 #include "orvelane/media/plugin_interface.h"
 

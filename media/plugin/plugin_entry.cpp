@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The plugin's two entries: the interface version it speaks, and the read of one film.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 

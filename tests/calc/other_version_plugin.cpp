@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A media plugin of another interface version: the loader must refuse it before calling it.
+#include <cstdint>
 #include <cstdlib>
 
 #include "orvelane/media/plugin_interface.h"
