@@ -100,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string saved = document->serialise();
-  check(saved.starts_with(kUtf16Bom) == original.starts_with(kUtf16Bom),
-        "the encoding changed");
+  check(saved.starts_with(kUtf16Bom) == original.starts_with(kUtf16Bom), "the encoding changed");
   const auto reread = RegDocument::parse(saved, kKeyPath);
   check(reread && reread->hasKey(), "the serialised document does not read back");
   const auto found = byName(reread->values());

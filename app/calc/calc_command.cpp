@@ -108,8 +108,8 @@ std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& optio
 }
 
 std::string doesNotFit(const PlannedSize& size, const std::string& videoKbps, bool belowTheLeast) {
-  const std::string takes = " it takes " + size.bytes.str() + " bytes, and the disc holds " +
-                            size.discBytes.str();
+  const std::string takes =
+      " it takes " + size.bytes.str() + " bytes, and the disc holds " + size.discBytes.str();
   if (belowTheLeast) {
     return "the film does not fit on the disc: its video would get " + videoKbps +
            " Kbps, below 1; at that" + takes;
@@ -149,13 +149,14 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   // The same values the form just calculated from, for the steps and the whole number.
   const BitrateInputs in = form.bitrateInputs();
   const auto breakdown = computeBitrate<Extended>(in);
-  const Result result = options.integer ? wholeResult(breakdown)
-                                        : Result{breakdown.result, form.vbrEdit.text()};
+  const Result result =
+      options.integer ? wholeResult(breakdown) : Result{breakdown.result, form.vbrEdit.text()};
   if (!options.asTyped) {
     // A script encodes at whatever is printed: a film that cannot fit is a failure, never 0.
     const PlannedSize size = plannedSize(in, breakdown, result.kbps);
     const bool belowTheLeast = result.kbps < 1;
-    if (belowTheLeast || !size.fits) return said(json, doesNotFit(size, result.text, belowTheLeast), 1);
+    if (belowTheLeast || !size.fits)
+      return said(json, doesNotFit(size, result.text, belowTheLeast), 1);
   }
   const Calculation calculation{form, in, breakdown, result, film ? &*film : nullptr};
   switch (options.output) {

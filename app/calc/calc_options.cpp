@@ -13,7 +13,7 @@ namespace orvelane::calc {
 
 namespace {
 
-constexpr std::string_view kFlags[] = {"--explain", "--json",  "--integer",
+constexpr std::string_view kFlags[] = {"--explain",  "--json", "--integer",
                                        "--as-typed", "--help", "--version"};
 
 // The first flag given a value ("--json=no"): a flag is on or absent, never set to something.
@@ -21,7 +21,8 @@ std::optional<std::string> flagWithValue(const std::vector<std::string>& argumen
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
     for (const std::string_view flag : kFlags) {
-      if (argument.size() > flag.size() && argument.starts_with(flag) && argument[flag.size()] == '=') {
+      if (argument.size() > flag.size() && argument.starts_with(flag) &&
+          argument[flag.size()] == '=') {
         return argument;
       }
     }
@@ -152,8 +153,8 @@ std::string helpText() {
 
 Parsed parseOptions(const std::vector<std::string>& arguments) {
   Parsed parsed = parseWithCli11(arguments);
-  parsed.json = parsed.options ? parsed.options->output == Options::Output::Json
-                               : asksForJson(arguments);
+  parsed.json =
+      parsed.options ? parsed.options->output == Options::Output::Json : asksForJson(arguments);
   return parsed;
 }
 

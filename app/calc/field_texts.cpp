@@ -52,7 +52,6 @@ std::string clockText(std::int64_t seconds) {
          (time.seconds.size() < 2 ? "0" : "") + time.seconds;
 }
 
-
 std::vector<std::string> split(const std::string& text) {
   std::vector<std::string> parts{""};
   for (const char c : text) {
@@ -129,7 +128,8 @@ FieldTexts strict(const Options& options, const FilmFigures& film) {
   std::int64_t runningSeconds = 0;
   if (options.runningTime) {
     runningSeconds = durationWithin("--running-time", *options.runningTime);
-    if (runningSeconds == 0) throw Problem{"--running-time: '" + *options.runningTime + "' is no running time"};
+    if (runningSeconds == 0)
+      throw Problem{"--running-time: '" + *options.runningTime + "' is no running time"};
   } else if (film.runningSeconds) {
     runningSeconds = *film.runningSeconds;  // the reader has held it to the calculator's limit
   } else {
@@ -190,7 +190,8 @@ FieldTexts typed(const Options& options, const FilmFigures& film) {
   return fields;
 }
 
-std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&, const FilmFigures&),
+std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&,
+                                                                 const FilmFigures&),
                                               const Options& options, const FilmFigures& film) {
   try {
     return make(options, film);

@@ -31,8 +31,8 @@ HANDLE consoleOf(DWORD which) {
 // A console is written in UTF-16, so that a film's name in any script reads right.
 bool writeConsole(HANDLE console, std::string_view text) {
   if (text.empty()) return true;
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   for (std::size_t done = 0; done < wide.size();) {

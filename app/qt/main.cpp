@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   }
   // The program ends with its window. Qt's own rule, quit on the last window closed, misses a
   // close that a Wayland compositor sends while the window's state is changing.
-  window->whenClosed([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+  window->whenClosed(
+      [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
   qt::closeAtSessionEnd(*window, form);
   window->start();
   // orvelane FILM, as a file manager's "Open with" starts it: read once the settings are loaded.

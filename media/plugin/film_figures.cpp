@@ -139,10 +139,10 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool dur
     if (duration && at != AV_NOPTS_VALUE) {
       const AVRational base = format.streams[index]->time_base;
       const auto rounding = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
-      out.startUs = std::min(out.startUs, av_rescale_q_rnd(at, base, kMicrosecond,
-                                                           AV_ROUND_DOWN));
-      out.endUs = std::max(out.endUs, av_rescale_q_rnd(at + std::max<std::int64_t>(packet->duration, 0),
-                                                       base, kMicrosecond, rounding));
+      out.startUs = std::min(out.startUs, av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN));
+      out.endUs =
+          std::max(out.endUs, av_rescale_q_rnd(at + std::max<std::int64_t>(packet->duration, 0),
+                                               base, kMicrosecond, rounding));
     }
     av_packet_unref(packet);
   }
@@ -201,8 +201,8 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
                               format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
 
   if (wantAudio) {
-    const bool wholeMp4 = av_match_list(format.iformat->name, "mov", ',') > 0 &&
-                          !hasMovieFragments(film.path());
+    const bool wholeMp4 =
+        av_match_list(format.iformat->name, "mov", ',') > 0 && !hasMovieFragments(film.path());
     for (AudioFigure& figure : audio) {
       AVStream& stream = *format.streams[figure.streamIndex];
       if ((figure.bitsPerSecond = pcmBitsPerSecond(*stream.codecpar))) {
@@ -232,7 +232,8 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     failure = measured.failure;
     if (failure == 0) {
       for (AudioFigure& figure : audio)
-        if (figure.measure) figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
+        if (figure.measure)
+          figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
       if (measureDuration && measured.endUs > measured.startUs) {
         durationUs = measured.endUs - measured.startUs;
         facts.duration_source = ORVELANE_MEDIA_MEASURED;

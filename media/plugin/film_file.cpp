@@ -63,7 +63,8 @@ void FilmFile::open(Cancellation& cancellation) {
   std::error_code error;
   const fs::file_status status = fs::status(fromUtf8(path_), error);
   if (error) return fail(ORVELANE_MEDIA_SYSTEM_ERROR, errorText(AVERROR(error.value())));
-  if (fs::is_directory(status)) return fail(ORVELANE_MEDIA_SYSTEM_ERROR, errorText(AVERROR(EISDIR)));
+  if (fs::is_directory(status))
+    return fail(ORVELANE_MEDIA_SYSTEM_ERROR, errorText(AVERROR(EISDIR)));
   if (!fs::is_regular_file(status)) return fail(ORVELANE_MEDIA_NOT_A_FILE, {});
 
   // "file:" in front, so that a name such as "2001: A Space Odyssey.mkv" or "http://x" is a

@@ -123,7 +123,8 @@ int reportProgress(void* context, double done) {
 FilmReading readFilm(const std::string& path, Wanted wanted, const Progress& progress) {
   const MediaPlugin& plugin = mediaPlugin();
   if (plugin.read == nullptr) {
-    return {std::nullopt, "cannot read films: the media plugin did not load (" + plugin.failure + ")"};
+    return {std::nullopt,
+            "cannot read films: the media plugin did not load (" + plugin.failure + ")"};
   }
   const auto raw = std::make_unique<orvelane_media_facts>();
   raw->size = sizeof *raw;

@@ -38,9 +38,11 @@ MediaPlugin fromLibrary(const fs::path& file) {
 
 MediaPlugin load() {
   const auto folder = platform::programFolder();
-  if (!folder) return {nullptr, "the program cannot tell where it is, so it cannot find the plugin"};
+  if (!folder)
+    return {nullptr, "the program cannot tell where it is, so it cannot find the plugin"};
   std::vector<fs::path> candidates{
-      (*folder / ORVELANE_MEDIA_PLUGIN_FROM_PROGRAM / ORVELANE_MEDIA_PLUGIN_NAME).lexically_normal(),
+      (*folder / ORVELANE_MEDIA_PLUGIN_FROM_PROGRAM / ORVELANE_MEDIA_PLUGIN_NAME)
+          .lexically_normal(),
       *folder / ORVELANE_MEDIA_PLUGIN_NAME};
   if (candidates[0] == candidates[1]) candidates.pop_back();
   std::string looked;

@@ -295,7 +295,8 @@ TEST(OrvelaneCalc, StrictAndAsTypedAgreeOnEveryAcceptedValue) {
       ++fitted;
       EXPECT_EQ(strictOutcome.out, typedOutcome.out);
     } else {
-      EXPECT_TRUE(strictOutcome.err.starts_with("orvelane-calc: the film does not fit on the disc: "))
+      EXPECT_TRUE(
+          strictOutcome.err.starts_with("orvelane-calc: the film does not fit on the disc: "))
           << strictOutcome.err;
     }
   }

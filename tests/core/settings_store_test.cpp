@@ -107,33 +107,51 @@ TEST_F(SettingsStore, ABadValueCostsOnlyItself) {
     const char* skipped;  // the bad value's name, saved back from its field
     const char* savedText;
   } rows[] = {
-      {"audio as a dword", [](testing::MemoryRegistry& r) { r.putDword("BitrateAudio", 1); },
-       {"Invalid data type for 'BitrateAudio'"}, "BitrateAudio", "0"},
-      {"hours as a dword", [](testing::MemoryRegistry& r) { r.putDword("MovieH", 5); },
-       {"Invalid data type for 'MovieH'"}, "MovieH", "2"},
+      {"audio as a dword",
+       [](testing::MemoryRegistry& r) { r.putDword("BitrateAudio", 1); },
+       {"Invalid data type for 'BitrateAudio'"},
+       "BitrateAudio",
+       "0"},
+      {"hours as a dword",
+       [](testing::MemoryRegistry& r) { r.putDword("MovieH", 5); },
+       {"Invalid data type for 'MovieH'"},
+       "MovieH",
+       "2"},
       {"binary text",
        [](testing::MemoryRegistry& r) {
          r.values["BitrateTitles"] = {RegType::Binary, {0x31, 0}};
        },
-       {"Invalid data type for 'BitrateTitles'"}, "BitrateTitles", "0"},
+       {"Invalid data type for 'BitrateTitles'"},
+       "BitrateTitles",
+       "0"},
       {"credits index as text '3'",
        [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "3"); },
-       {"Invalid data type for 'TitlesIndex'"}, nullptr, nullptr},
+       {"Invalid data type for 'TitlesIndex'"},
+       nullptr,
+       nullptr},
       {"credits index as text '1234'",
        [](testing::MemoryRegistry& r) { r.putText("TitlesIndex", "1234"); },
-       {"Failed to get data for 'TitlesIndex'"}, nullptr, nullptr},
+       {"Failed to get data for 'TitlesIndex'"},
+       nullptr,
+       nullptr},
       {"hours past the clamp's integer",
        [](testing::MemoryRegistry& r) { r.putText("MovieH", "2147483648"); },
-       {"'2147483648' is not a valid integer value"}, "MovieH", "2"},
+       {"'2147483648' is not a valid integer value"},
+       "MovieH",
+       "2"},
       {"hours of 20 digits, cut to 18 before the clamp fails",
        [](testing::MemoryRegistry& r) { r.putText("MovieH", "99999999999999999999"); },
-       {"'999999999999999999' is not a valid integer value"}, "MovieH", "2"},
+       {"'999999999999999999' is not a valid integer value"},
+       "MovieH",
+       "2"},
       {"the same failure in two values, shown once",
        [](testing::MemoryRegistry& r) {
          r.putText("MovieH", "2147483648");
          r.putText("TitlesH", "2147483648");
        },
-       {"'2147483648' is not a valid integer value"}, "TitlesH", "2"},
+       {"'2147483648' is not a valid integer value"},
+       "TitlesH",
+       "2"},
       {"credits from 0:00:00, the last of them a division by zero",
        [](testing::MemoryRegistry& r) {
          r.putText("BitrateTitles", "200");
@@ -141,7 +159,9 @@ TEST_F(SettingsStore, ABadValueCostsOnlyItself) {
          r.putText("TitlesM", "0");
          r.putText("TitlesS", "0");
        },
-       {"Floating point division by zero"}, "TitlesS", "34"},
+       {"Floating point division by zero"},
+       "TitlesS",
+       "34"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

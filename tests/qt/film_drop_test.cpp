@@ -20,10 +20,20 @@ class FilmDropTest : public WindowTest {
     const std::string at = folder->path().toStdString() + "/";
     const std::string ffmpeg = std::string(ORVELANE_FFMPEG) + " -nostdin -v error -y ";
     const std::string made =
-        ffmpeg + "-f lavfi -i testsrc=size=160x120:rate=10 -f lavfi -i anoisesrc=sample_rate=48000 " +
-        "-t 11.5 -c:v mpeg2video -c:a aac -b:a 192k '" + at + "film with: a colon.ts' && " + ffmpeg +
-        "-f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 '" + at + "25 hours.mkv'";
+        ffmpeg +
+        "-f lavfi -i testsrc=size=160x120:rate=10 -f lavfi -i anoisesrc=sample_rate=48000 " +
+        "-t 11.5 -c:v mpeg2video -c:a aac -b:a 192k '" + at + "film with: a colon.ts' && " +
+        ffmpeg + "-f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 '" + at +
+        "25 hours.mkv'";
+    // More audio streams than are read: a film whose audio cannot be told.
+    std::string streams;
+    for (int i = 0; i < 65; ++i)
+      streams += " -map 1:a";
+    const std::string many = ffmpeg + "-f lavfi -i testsrc=size=32x32:rate=1 -f lavfi -i " +
+                             "anullsrc=r=8000:cl=mono -t 3 -map 0:v" + streams +
+                             " -c:v mpeg4 -c:a pcm_u8 '" + at + "many streams.mkv'";
     ASSERT_EQ(std::system(made.c_str()), 0);
+    ASSERT_EQ(std::system(many.c_str()), 0);
     std::FILE* text = std::fopen((at + "text.mkv").c_str(), "w");
     std::fputs("not a film at all\n", text);
     std::fclose(text);
@@ -93,16 +103,19 @@ TEST_F(FilmDropTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
     QList<QUrl> urls;
     std::string message;
   } rows[] = {
-      {"no film", {QUrl::fromLocalFile(path("text.mkv"))},
+      {"no film",
+       {QUrl::fromLocalFile(path("text.mkv"))},
        path("text.mkv").toStdString() +
            ": not a media file that can be read (Invalid data found when processing input)"},
-      {"too long", {QUrl::fromLocalFile(path("25 hours.mkv"))},
+      {"too long",
+       {QUrl::fromLocalFile(path("25 hours.mkv"))},
        path("25 hours.mkv").toStdString() +
            ": the film runs longer than 23:59:59, the most the calculator takes"},
       {"two files",
        {QUrl::fromLocalFile(path("text.mkv")), QUrl::fromLocalFile(path("25 hours.mkv"))},
        "2 files: one film is read at a time"},
-      {"no local file", {QUrl("https://example.org/film.mkv")},
+      {"no local file",
+       {QUrl("https://example.org/film.mkv")},
        "https://example.org/film.mkv: not a local file"},
   };
   const std::vector<std::string> before = fieldTexts();
@@ -119,16 +132,31 @@ TEST_F(FilmDropTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
   }
 }
 
+// Where only the running time can be read, it is filled in, and the box says so.
+TEST_F(FilmDropTest, AFilmWhoseAudioCannotBeReadGivesItsRunningTime) {
+  edit("audioBitrate")->setFocus();
+  QTest::keyClicks(edit("audioBitrate"), "192");
+  drop(edit("mHour"), {QUrl::fromLocalFile(path("many streams.mkv"))});
+  EXPECT_EQ(
+      fakes.errors.messages,
+      std::vector<std::string>{path("many streams.mkv").toStdString() +
+                               ": more than 64 audio streams; the running time was filled in"});
+  EXPECT_EQ(edit("mHour")->text(), "0");
+  EXPECT_EQ(edit("mMinute")->text(), "0");
+  EXPECT_EQ(edit("mSecond")->text(), "3");
+  EXPECT_EQ(edit("audioBitrate")->text(), "192");
+}
+
 // A read that is cancelled changes nothing and says nothing; while one runs, no other starts.
 TEST_F(FilmDropTest, ACancelledReadChangesNothing) {
   const std::vector<std::string> before = fieldTexts();
   // Measures for ever, until it is told to stop.
-  FilmReading slow(fakes.form, *window, [](const std::string&, media::Wanted,
-                                          const media::Progress& progress) {
-    while (progress(0.5))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return media::FilmReading{std::nullopt, "cancelled", true};
-  });
+  FilmReading slow(fakes.form, *window,
+                   [](const std::string&, media::Wanted, const media::Progress& progress) {
+                     while (progress(0.5))
+                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     return media::FilmReading{std::nullopt, "cancelled", true};
+                   });
   ASSERT_TRUE(slow.read(path("film with: a colon.ts")));
   EXPECT_TRUE(slow.busy());
   EXPECT_FALSE(slow.read(path("film with: a colon.ts")));

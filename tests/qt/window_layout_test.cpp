@@ -141,8 +141,7 @@ namespace {
 // The window is measured in metric-compatible faces; where none of a face's is installed, one
 // line says which and the package that brings them.
 TEST(MissingFonts, AreNamedOnceWithTheirPackage) {
-  const std::string notice =
-      "orvelane: the fonts the window is laid out in are not installed: ";
+  const std::string notice = "orvelane: the fonts the window is laid out in are not installed: ";
   const std::string package = "; without them its texts may not fit. The package " +
                               std::string(ORVELANE_FONTS_PACKAGE) + " brings Liberation Sans.";
   const struct {

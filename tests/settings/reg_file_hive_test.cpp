@@ -253,8 +253,7 @@ TEST_F(RegFileHiveTest, ASaveRemovesTheTemporaryFilesOfInterruptedOnesAndNothing
   if (geteuid() == 0) {
     // Root can plant one of another user's: not ours to remove.
     writeFile(folder / ".Orvelane.reg.orvelane-save-nobody", "someone else's");
-    ASSERT_EQ(lchown((folder / ".Orvelane.reg.orvelane-save-nobody").c_str(), kNobody, kNobody),
-              0);
+    ASSERT_EQ(lchown((folder / ".Orvelane.reg.orvelane-save-nobody").c_str(), kNobody, kNobody), 0);
     ++kept;
   }
   FileForm app(file);
@@ -272,8 +271,9 @@ TEST_F(RegFileHiveTest, ASaveRemovesTheTemporaryFilesOfInterruptedOnesAndNothing
 // The reader takes at most 1 MiB: a save that would write more fails as a full disc does, and
 // the file stays as it was.
 TEST_F(RegFileHiveTest, ASaveNeverWritesAFileTheNextStartWouldRefuse) {
-  std::string content = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane]\n"
-                        "\"BitrateAudio\"=\"19\"\n\n";
+  std::string content =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane]\n"
+      "\"BitrateAudio\"=\"19\"\n\n";
   const std::string padding = "; " + std::string(97, 'x') + "\n";
   while (content.size() + padding.size() <= RegFileHive::kMaxFileSize)
     content += padding;

@@ -111,10 +111,12 @@ TEST_F(Win32FilmTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
     std::vector<std::wstring> paths;
     std::string message;
   } rows[] = {
-      {"no film", {film("text.mkv")},
+      {"no film",
+       {film("text.mkv")},
        toUtf8(film("text.mkv")) +
            ": not a media file that can be read (Invalid data found when processing input)"},
-      {"too long", {film("25 hours.mkv")},
+      {"too long",
+       {film("25 hours.mkv")},
        toUtf8(film("25 hours.mkv")) +
            ": the film runs longer than 23:59:59, the most the calculator takes"},
       {"two files", {film("film.mp4"), film("film.mkv")}, "2 files: one film is read at a time"},
@@ -137,8 +139,8 @@ TEST_F(Win32FilmTest, ACancelledReadChangesNothing) {
     return media::FilmReading{std::nullopt, "cancelled", true};
   });
   const std::vector<std::string> before = fieldTexts();
-  SendMessageW(window->window(), WM_DROPFILES,
-               reinterpret_cast<WPARAM>(dropOf({film("film.mp4")})), 0);
+  SendMessageW(window->window(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf({film("film.mp4")})),
+               0);
   ASSERT_TRUE(window->filmReading().busy());
   EXPECT_FALSE(window->filmReading().read(toUtf8(film("film.mkv"))));
   // Longer than a moment: the shell's progress dialog shows, captioned as the window is.

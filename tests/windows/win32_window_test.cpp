@@ -12,8 +12,8 @@
 
 #include "fakes.h"
 #include "main_window.h"
-#include "orvelane/ui/accessible_names.h"
 #include "orvelane/presets.h"
+#include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/form_description.h"
 #include "win32_text.h"
 
@@ -197,8 +197,7 @@ class RecordingAnnotations : public IAccPropServices {
                                               IAccPropServer*, AnnoScope) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**,
-                                                      DWORD*) override {
+  HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override {
     return E_NOTIMPL;
   }
   HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*,
@@ -259,9 +258,9 @@ TEST(Win32ScreenReaders, EveryFocusableControlIsNamedByAnnotation) {
 // is told each control is called, where the system keeps dynamic annotations.
 TEST_F(Win32WindowTest, ScreenReadersHearEveryControlByItsName) {
   IAccPropServices* services = nullptr;
-  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IAccPropServices,
-                                         reinterpret_cast<void**>(&services))));
+  ASSERT_TRUE(
+      SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IAccPropServices, reinterpret_cast<void**>(&services))));
   const HRESULT annotated = services->SetHwndPropStr(
       control("mHour"), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, L"-");
   services->Release();
@@ -274,10 +273,9 @@ TEST_F(Win32WindowTest, ScreenReadersHearEveryControlByItsName) {
   for (const ui::ControlDescription* description : ui::tabOrder()) {
     SCOPED_TRACE(std::string(description->name));
     IAccessible* accessible = nullptr;
-    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(control(description->name),
-                                                     static_cast<DWORD>(OBJID_CLIENT),
-                                                     IID_IAccessible,
-                                                     reinterpret_cast<void**>(&accessible))));
+    ASSERT_TRUE(SUCCEEDED(
+        AccessibleObjectFromWindow(control(description->name), static_cast<DWORD>(OBJID_CLIENT),
+                                   IID_IAccessible, reinterpret_cast<void**>(&accessible))));
     VARIANT self;
     VariantInit(&self);
     self.vt = VT_I4;

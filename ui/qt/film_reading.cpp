@@ -52,7 +52,8 @@ bool FilmReading::read(const QString& path) {
       const int step = static_cast<int>(done * kSteps);
       if (shownStep_.exchange(step) != step) {
         QMetaObject::invokeMethod(
-            this, [this, step] {
+            this,
+            [this, step] {
               if (progress_) progress_->setValue(step);
             },
             Qt::QueuedConnection);

@@ -21,8 +21,8 @@ namespace orvelane::qt {
 // shown in the error box. A cancelled read changes nothing.
 class FilmReading : public QObject {
  public:
-  using Reader = std::function<media::FilmReading(const std::string&, media::Wanted,
-                                                  const media::Progress&)>;
+  using Reader =
+      std::function<media::FilmReading(const std::string&, media::Wanted, const media::Progress&)>;
 
   FilmReading(TForm1& form, QWidget& window, Reader reader = media::readFilm);
   // A read still running is cancelled and waited for.

@@ -2,8 +2,8 @@
 #include "form_fonts.h"
 
 #include <QFontDatabase>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -24,7 +24,8 @@ void installFontSubstitutes() {
 
 std::optional<std::string> missingFontsNotice(const QStringList& installedFamilies) {
   std::vector<std::string_view> faces;
-  for (const ui::FontRole role : {ui::FontRole::Window, ui::FontRole::Heading, ui::FontRole::Field}) {
+  for (const ui::FontRole role :
+       {ui::FontRole::Window, ui::FontRole::Heading, ui::FontRole::Field}) {
     const std::string_view face = ui::fontDescription(role).face;
     if (std::ranges::find(faces, face) == faces.end()) faces.push_back(face);
   }

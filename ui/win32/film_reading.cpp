@@ -27,8 +27,7 @@ struct FilmReading::Outcome {
   media::FilmReading reading;
 };
 
-FilmReading::FilmReading(TForm1& form, Reader reader)
-    : form_(form), reader_(std::move(reader)) {}
+FilmReading::FilmReading(TForm1& form, Reader reader) : form_(form), reader_(std::move(reader)) {}
 
 FilmReading::~FilmReading() {
   cancelled_ = true;
@@ -41,9 +40,8 @@ bool FilmReading::read(const std::string& path) {
   if (busy() || window_ == nullptr) return false;
   cancelled_ = false;
   postedStep_ = 0;
-  const std::u8string name = std::filesystem::path(std::u8string(path.begin(), path.end()))
-                                 .filename()
-                                 .u8string();
+  const std::u8string name =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).filename().u8string();
   fileName_ = toWide(std::string(name.begin(), name.end()));
   SetTimer(window_, kMomentTimer, kMomentMs, nullptr);
   const HWND window = window_;

@@ -22,8 +22,8 @@ namespace orvelane::win32 {
 // changes nothing.
 class FilmReading {
  public:
-  using Reader = std::function<media::FilmReading(const std::string&, media::Wanted,
-                                                  const media::Progress&)>;
+  using Reader =
+      std::function<media::FilmReading(const std::string&, media::Wanted, const media::Progress&)>;
 
   explicit FilmReading(TForm1& form, Reader reader = media::readFilm);
   // A read still running is cancelled and waited for.

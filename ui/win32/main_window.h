@@ -10,9 +10,9 @@
 #include "auto_scroll.h"
 #include "base_window.h"
 #include "film_reading.h"
-#include "screen_reader_names.h"
 #include "orvelane/form1.h"
 #include "orvelane/ui/form_description.h"
+#include "screen_reader_names.h"
 #include "win32_platform.h"
 
 namespace orvelane::win32 {

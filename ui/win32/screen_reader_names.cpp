@@ -27,10 +27,9 @@ void ScreenReaderNames::use(IAccPropServices* services) {
 }
 
 bool ScreenReaderNames::name(HWND control, std::string_view utf8Name) {
-  return services_ != nullptr &&
-         SUCCEEDED(services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
-                                             CHILDID_SELF, PROPID_ACC_NAME,
-                                             toWide(utf8Name).c_str()));
+  return services_ != nullptr && SUCCEEDED(services_->SetHwndPropStr(
+                                     control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                     PROPID_ACC_NAME, toWide(utf8Name).c_str()));
 }
 
 void ScreenReaderNames::clear(HWND control) {

@@ -30,5 +30,4 @@ inline constexpr std::array<std::string_view, 15> kAudioBitrates{
 inline constexpr std::array<std::string_view, 6> kCreditsBitrates{"200", "300",  "700",
                                                                   "900", "1200", "1800"};
 
-
 }  // namespace orvelane

@@ -21,13 +21,13 @@ struct AudioStream {
 };
 
 struct FilmFacts {
-  std::string container;                     // what the file is, in libavformat's words
+  std::string container;                       // what the file is, in libavformat's words
   std::optional<std::int64_t> runningSeconds;  // rounded up to the whole second
   std::optional<FigureSource> durationSource;
-  std::vector<AudioStream> audio;            // every audio stream, when all are known
-  std::optional<std::int64_t> audioKbps;     // their sum, rounded up; 0 for a film without audio
-  std::string durationProblem;               // why there is no running time, naming the file
-  std::string audioProblem;                  // why there is no audio figure, naming the file
+  std::vector<AudioStream> audio;         // every audio stream, when all are known
+  std::optional<std::int64_t> audioKbps;  // their sum, rounded up; 0 for a film without audio
+  std::string durationProblem;            // why there is no running time, naming the file
+  std::string audioProblem;               // why there is no audio figure, naming the file
 };
 
 struct FilmReading {

@@ -19,38 +19,38 @@ extern "C" {
 #define ORVELANE_MEDIA_WANT_AUDIO 2u
 
 enum orvelane_media_outcome {
-  ORVELANE_MEDIA_READ = 0,            /* the file opened as a film; see the figures */
-  ORVELANE_MEDIA_SYSTEM_ERROR = 1,    /* the file could not be opened; detail: the system's word */
-  ORVELANE_MEDIA_NOT_A_FILE = 2,      /* no regular file (a folder, a FIFO, a device) */
-  ORVELANE_MEDIA_NOT_MEDIA = 3,       /* no container was recognised; detail: libavformat's word */
-  ORVELANE_MEDIA_NOT_A_FILM = 4,      /* a container films do not come in; detail: its name */
-  ORVELANE_MEDIA_CANCELLED = 5,       /* the progress callback asked to stop */
-  ORVELANE_MEDIA_BAD_REQUEST = 6      /* the caller's structure does not match this plugin */
+  ORVELANE_MEDIA_READ = 0,         /* the file opened as a film; see the figures */
+  ORVELANE_MEDIA_SYSTEM_ERROR = 1, /* the file could not be opened; detail: the system's word */
+  ORVELANE_MEDIA_NOT_A_FILE = 2,   /* no regular file (a folder, a FIFO, a device) */
+  ORVELANE_MEDIA_NOT_MEDIA = 3,    /* no container was recognised; detail: libavformat's word */
+  ORVELANE_MEDIA_NOT_A_FILM = 4,   /* a container films do not come in; detail: its name */
+  ORVELANE_MEDIA_CANCELLED = 5,    /* the progress callback asked to stop */
+  ORVELANE_MEDIA_BAD_REQUEST = 6   /* the caller's structure does not match this plugin */
 };
 
 /* Where a figure comes from. Only exact statements are taken; anything else is measured. */
 enum orvelane_media_source {
-  ORVELANE_MEDIA_UNKNOWN = 0,          /* no figure; the problem says why */
-  ORVELANE_MEDIA_CONTAINER = 1,        /* a duration the container states or its timestamps give */
-  ORVELANE_MEDIA_STATISTICS_TAGS = 2,  /* Matroska statistics tags: the stream's byte count */
-  ORVELANE_MEDIA_INDEX = 3,            /* an MP4 sample table or an AVI index, summed */
-  ORVELANE_MEDIA_CODEC_HEADER = 4,     /* a constant-bitrate codec (PCM) */
-  ORVELANE_MEDIA_MEASURED = 5          /* the packets read through the whole file */
+  ORVELANE_MEDIA_UNKNOWN = 0,         /* no figure; the problem says why */
+  ORVELANE_MEDIA_CONTAINER = 1,       /* a duration the container states or its timestamps give */
+  ORVELANE_MEDIA_STATISTICS_TAGS = 2, /* Matroska statistics tags: the stream's byte count */
+  ORVELANE_MEDIA_INDEX = 3,           /* an MP4 sample table or an AVI index, summed */
+  ORVELANE_MEDIA_CODEC_HEADER = 4,    /* a constant-bitrate codec (PCM) */
+  ORVELANE_MEDIA_MEASURED = 5         /* the packets read through the whole file */
 };
 
 /* Why a figure is unknown. */
 enum orvelane_media_problem {
   ORVELANE_MEDIA_NO_PROBLEM = 0,
-  ORVELANE_MEDIA_NOT_STATED = 1,    /* the file gives no duration */
-  ORVELANE_MEDIA_READ_FAILED = 2,   /* the file could not be read to its end; detail says why */
-  ORVELANE_MEDIA_TOO_LARGE = 3,     /* a figure beyond 18 digits */
-  ORVELANE_MEDIA_TOO_MANY = 4       /* more audio streams than the facts hold */
+  ORVELANE_MEDIA_NOT_STATED = 1,  /* the file gives no duration */
+  ORVELANE_MEDIA_READ_FAILED = 2, /* the file could not be read to its end; detail says why */
+  ORVELANE_MEDIA_TOO_LARGE = 3,   /* a figure beyond 18 digits */
+  ORVELANE_MEDIA_TOO_MANY = 4     /* more audio streams than the facts hold */
 };
 
 struct orvelane_media_audio {
   int32_t stream_index;
-  int32_t source;           /* orvelane_media_source */
-  int64_t bits_per_second;  /* rounded up; 0 when the source is unknown */
+  int32_t source;          /* orvelane_media_source */
+  int64_t bits_per_second; /* rounded up; 0 when the source is unknown */
 };
 
 struct orvelane_media_facts {
@@ -63,7 +63,7 @@ struct orvelane_media_facts {
   int32_t duration_source;
   int32_t duration_problem;
 
-  int32_t audio_problem; /* set when any audio stream's figure is unknown */
+  int32_t audio_problem;                       /* set when any audio stream's figure is unknown */
   char read_failure[ORVELANE_MEDIA_TEXT_SIZE]; /* why the file could not be read to its end */
   uint32_t audio_count;
   struct orvelane_media_audio audio[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
@@ -76,8 +76,8 @@ typedef int (*orvelane_media_progress)(void* context, double done);
 /* The plugin's two entries, found by these names. */
 typedef uint32_t (*orvelane_media_interface_version_function)(void);
 typedef void (*orvelane_media_read_function)(const char* utf8_path, uint32_t wanted,
-                                              struct orvelane_media_facts* facts,
-                                              orvelane_media_progress progress, void* context);
+                                             struct orvelane_media_facts* facts,
+                                             orvelane_media_progress progress, void* context);
 #define ORVELANE_MEDIA_INTERFACE_VERSION_ENTRY "orvelane_media_interface_version"
 #define ORVELANE_MEDIA_READ_ENTRY "orvelane_media_read"
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <ostream>
 #include <map>
 #include <optional>
+#include <ostream>
 
 #include "orvelane/registry_api.h"
 #include "orvelane/settings/reg_document.h"
