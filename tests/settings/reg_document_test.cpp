@@ -225,6 +225,25 @@ TEST(RegDocument, ReadsAndWritesBackAUnicodeExport) {
                           "\"Multi\"=hex(7):78,00,00,00,00,00\r\n\r\n"));
 }
 
+// What cannot be UTF-16 is written as U+FFFD, so that the value still reads back as text: an
+// encoded surrogate (CESU-8), a code point past Unicode's.
+TEST(RegDocument, ATextThatIsNoUnicodeReadsBackAsReplacementCharacters) {
+  auto doc = RegDocument::parse(unicodeExport("\"x\"=\"1\"\r\n"), kKey);
+  ASSERT_TRUE(doc);
+  const std::string written =
+      "a\xED\xB9\xAA\xF4\x90\x80\x80"
+      "b";
+  RegValue value{"Notes", RegType::Sz, {written.begin(), written.end()}};
+  value.data.push_back(0);
+  value.data.push_back(0);  // also no quoted form: the hex form, in UTF-16
+  doc->set(value);
+  const auto reread = RegDocument::parse(doc->serialise(), kKey);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(textOf(reread->find("Notes")), std::string("a\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                       "b\0\0",
+                                                       10));
+}
+
 TEST(RegDocument, AddsTheKeyToAFileWithout) {
   auto doc = RegDocument::parse("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Other]\r\n\"x\"=\"1\"", kKey);
   ASSERT_TRUE(doc);
