@@ -101,10 +101,10 @@ std::optional<RegDocument> RegDocument::parse(std::string_view bytes, std::strin
       doc.lines_.push_back({std::string(physical[i]), std::nullopt});
       continue;
     }
-    // A value of the key, continued over lines that end in a backslash.
+    // A value of the key, a hex list continued over lines that end in a backslash.
     std::string raw(physical[i]);
     std::string joined = text;
-    while (!joined.empty() && joined.back() == '\\' && i + 1 < physical.size()) {
+    while (continuesOnNextLine(joined) && i + 1 < physical.size()) {
       joined.pop_back();
       raw += physical[++i];
       joined += content(physical[i]);

@@ -151,6 +151,20 @@ std::optional<ValueLine> parseValueLine(std::string_view text, bool unicodeData)
   return line;
 }
 
+bool continuesOnNextLine(std::string_view text) {
+  text = trimmed(text);
+  if (!text.empty() && text.front() == '@') {
+    text.remove_prefix(1);
+  } else if (!takeQuoted(text)) {
+    return false;
+  }
+  text = trimmed(text);
+  if (text.empty() || text.front() != '=') return false;
+  text = trimmed(text.substr(1));
+  return startsWithIgnoringCase(text, "hex") && text.find(';') == std::string_view::npos &&
+         text.back() == '\\';
+}
+
 std::string formatValueLine(const RegValue& value, std::string_view newline, bool unicodeData) {
   std::string line = (value.name.empty() ? std::string("@") : quoted(value.name)) + "=";
   if (fitsQuotedForm(value)) {

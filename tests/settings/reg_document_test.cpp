@@ -227,6 +227,25 @@ TEST(RegDocument, ReadsAndWritesBackAUnicodeExport) {
 
 // What cannot be UTF-16 is written as U+FFFD, so that the value still reads back as text: an
 // encoded surrogate (CESU-8), a code point past Unicode's.
+// Only a hex list goes on over a line that ends in a backslash. Were a comment's backslash to
+// continue a value, a value written after it would be swallowed by it when the file is read again.
+TEST(RegDocument, ABackslashInACommentContinuesNothing) {
+  const std::string key = "[" + std::string(kKey) + "]\r\n";
+  auto doc = RegDocument::parse(
+      "REGEDIT4\r\n" + key + "\"DiskIndex\"=dword:00000001 ; \\\\\\\\\r\n\r\n", kKey);
+  ASSERT_TRUE(doc);
+  doc->set({"BitrateAudio", RegType::Sz, {'1', '9', '2', 0}});
+  const auto reread = RegDocument::parse(doc->serialise(), kKey);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->values().size(), 2u);
+  EXPECT_EQ(textOf(reread->find("BitrateAudio")), std::string("192\0", 4));
+  // A hex list still goes on.
+  const auto wrapped =
+      RegDocument::parse("REGEDIT4\r\n" + key + "\"A\"=hex:01,\\\r\n  02\r\n", kKey);
+  ASSERT_TRUE(wrapped);
+  EXPECT_EQ(wrapped->find("A")->data, (std::vector<std::uint8_t>{1, 2}));
+}
+
 TEST(RegDocument, ATextThatIsNoUnicodeReadsBackAsReplacementCharacters) {
   auto doc = RegDocument::parse(unicodeExport("\"x\"=\"1\"\r\n"), kKey);
   ASSERT_TRUE(doc);

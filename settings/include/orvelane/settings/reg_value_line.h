@@ -27,6 +27,10 @@ struct ValueLine {
 // In a "Windows Registry Editor Version 5.00" file the hex forms of the string types hold
 // UTF-16LE; the values themselves are kept as the narrow text the program reads.
 std::optional<ValueLine> parseValueLine(std::string_view text, bool unicodeData);
+// True when a value line goes on over the next line: a hex list that ends in a backslash, as the
+// registry editor wraps long ones. A backslash at the end of any other value, or in a comment,
+// continues nothing.
+bool continuesOnNextLine(std::string_view text);
 std::string formatValueLine(const RegValue& value, std::string_view newline,
                             bool unicodeData = false);
 
