@@ -3,7 +3,7 @@
 # Whole runs of orvelane-calc side by side with what they are measured against: `true` for the
 # calculation alone; ffprobe asking for the duration of the same film, for a film whose figures
 # its headers state; and ffmpeg copying the audio of a large MPEG-TS film to nowhere, for a film
-# whose audio must be measured through the whole file.
+# whose audio and running time must be measured through the whole file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v hyperfine >/dev/null || { apt-get update -qq && apt-get install -y -qq hyperfine; }
@@ -25,7 +25,8 @@ hyperfine --warmup 20 --runs 300 -N \
   "ffprobe -v error -show_entries format=duration $work/film.mkv" \
   "$calc --disc bd $work/film.mkv"
 
-# About half a gigabyte of MPEG-TS with AC-3 and AAC: nothing in it states the audio exactly.
+# About half a gigabyte of MPEG-TS with AC-3 and AAC: nothing in it states the audio exactly, and
+# only reading it all tells whether its timestamps start again.
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=640x360:rate=25 \
   -f lavfi -i anoisesrc=sample_rate=48000 -f lavfi -i anoisesrc=sample_rate=48000 -t 270 \
   -map 0 -map 1 -map 2 -c:v mpeg2video -b:v 14M -minrate 14M -maxrate 14M -bufsize 4M \

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mp4_fragments.h"
+#include "timeline.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr std::int64_t kMostFigure = 999'999'999'999'999'999;  // 18 digits
 constexpr std::int64_t kMicroseconds = 1'000'000;
+constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
 // AV_TIME_BASE_Q, which is a C compound literal.
 constexpr AVRational kMicrosecond{1, AV_TIME_BASE};
 
@@ -106,23 +108,32 @@ struct AudioFigure {
 struct Measured {
   int failure = 0;  // libavformat's error, when the file could not be read to its end
   std::vector<std::int64_t> bytes;  // by stream index
-  std::int64_t startUs = std::numeric_limits<std::int64_t>::max();
-  std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
+  Timeline timeline;
 };
 
-// Reads every packet once: the audio streams' bytes, and the span of all timestamps.
+// Reads every packet once: the audio streams' bytes, and the time the packets span. A stream that
+// first shows itself on the way is counted when it is audio and newAudio is asked for.
 Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool duration,
-                 Cancellation& cancellation) {
+                 bool newAudio, Cancellation& cancellation) {
   AVFormatContext& format = film.format();
   Measured out;
   out.bytes.assign(format.nb_streams, 0);
   std::vector<bool> counted(format.nb_streams, false);
   for (const AudioFigure& figure : audio)
     counted[static_cast<std::size_t>(figure.streamIndex)] = figure.measure;
+  const auto takeNewStreams = [&] {
+    for (std::size_t i = counted.size(); i < format.nb_streams; ++i) {
+      counted.push_back(newAudio && format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
+      out.bytes.push_back(0);
+    }
+  };
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     // Streams that matter to neither figure are skipped by the demuxer.
     format.streams[i]->discard = duration || counted[i] ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
+  // Their packets as they are stored, unparsed: four times as fast, with the same bytes and the
+  // same timestamps; the Timeline makes up for the lengths left out.
+  if (film.isJoinable()) format.flags |= AVFMT_FLAG_NOPARSE;
   const std::int64_t size = avio_size(&film.io());
   AVPacket* packet = av_packet_alloc();
   int code = packet != nullptr ? 0 : AVERROR(ENOMEM);
@@ -134,15 +145,18 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool dur
     code = av_read_frame(&format, packet);
     if (code < 0) break;
     const auto index = static_cast<std::size_t>(packet->stream_index);
+    if (index >= counted.size()) takeNewStreams();
     if (counted[index]) out.bytes[index] += packet->size;
     const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (duration && at != AV_NOPTS_VALUE) {
       const AVRational base = format.streams[index]->time_base;
       const auto rounding = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
-      out.startUs = std::min(out.startUs, av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN));
-      out.endUs =
-          std::max(out.endUs, av_rescale_q_rnd(at + std::max<std::int64_t>(packet->duration, 0),
-                                               base, kMicrosecond, rounding));
+      const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : at;
+      const std::int64_t length = std::max<std::int64_t>(packet->duration, 0);
+      const std::int64_t end = at > kLatest - length ? kLatest : at + length;
+      out.timeline.add(index, av_rescale_q(order, base, kMicrosecond),
+                       av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN),
+                       av_rescale_q_rnd(end, base, kMicrosecond, rounding));
     }
     av_packet_unref(packet);
   }
@@ -187,18 +201,22 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     facts.audio_problem = ORVELANE_MEDIA_TOO_MANY;
     wantAudio = false;
   }
-  const bool needDuration = wantDuration || (wantAudio && !audio.empty());
+  // Where audio may start anywhere in the file, only reading all of it finds every stream.
+  const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
+  const bool needDuration = wantDuration || (wantAudio && (!audio.empty() || lookForNewAudio));
   if (needDuration && (format.duration <= 0 || format.duration == AV_NOPTS_VALUE)) {
     // The headers leave the duration out (MPEG-TS, raw audio): libavformat reads what gives it.
-    if (const int code = avformat_find_stream_info(&format, nullptr); code < 0) {
+    if (const int code = film.readStreamInfo(); code < 0) {
       facts.outcome = cancellation.stopped() ? ORVELANE_MEDIA_CANCELLED : ORVELANE_MEDIA_NOT_MEDIA;
       setDetail(facts.detail, errorText(code));
       return;
     }
   }
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
+  // One taken from the first and last timestamps misses the cuts of a program or transport stream.
   const bool durationStated = format.duration > 0 && format.duration != AV_NOPTS_VALUE &&
-                              format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+                              format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
+                              !film.isJoinable();
 
   if (wantAudio) {
     const bool wholeMp4 =
@@ -221,21 +239,33 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   std::int64_t durationUs = durationStated ? format.duration : 0;
   facts.duration_source = durationStated ? ORVELANE_MEDIA_CONTAINER : ORVELANE_MEDIA_UNKNOWN;
   const bool measureDuration = needDuration && !durationStated;
-  const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure);
+  const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure) || lookForNewAudio;
   int failure = 0;
   if (measureDuration || measureAudio) {
-    const Measured measured = measure(film, audio, measureDuration, cancellation);
+    const std::size_t streamsBefore = format.nb_streams;
+    const Measured measured = measure(film, audio, measureDuration, lookForNewAudio, cancellation);
     if (measured.failure == AVERROR_EXIT) {
       facts.outcome = ORVELANE_MEDIA_CANCELLED;
       return;
     }
     failure = measured.failure;
+    for (std::size_t i = streamsBefore; i < measured.bytes.size(); ++i) {
+      if (lookForNewAudio && format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+        audio.push_back({.streamIndex = static_cast<int>(i),
+                         .source = ORVELANE_MEDIA_MEASURED,
+                         .measure = true});
+      }
+    }
+    if (audio.size() > ORVELANE_MEDIA_MOST_AUDIO_STREAMS) {
+      facts.audio_problem = ORVELANE_MEDIA_TOO_MANY;
+      wantAudio = false;
+    }
     if (failure == 0) {
       for (AudioFigure& figure : audio)
         if (figure.measure)
           figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
-      if (measureDuration && measured.endUs > measured.startUs) {
-        durationUs = measured.endUs - measured.startUs;
+      if (measureDuration && measured.timeline.spanUs() > 0) {
+        durationUs = measured.timeline.spanUs();
         facts.duration_source = ORVELANE_MEDIA_MEASURED;
       }
     }

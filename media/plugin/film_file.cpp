@@ -96,7 +96,20 @@ void FilmFile::open(Cancellation& cancellation) {
   code = avformat_open_input(&format_, url.c_str(), found, &options);
   av_dict_free(&options);
   if (code < 0) return failWithCode(code);  // format_ is freed and null
+  if (format_->nb_streams == 0 && streamsMayAppear()) {
+    if (code = readStreamInfo(); code < 0) return failWithCode(code);
+  }
   if (format_->nb_streams == 0) fail(ORVELANE_MEDIA_NOT_MEDIA, "no streams");
+}
+
+bool FilmFile::isJoinable() const {
+  return av_match_list(format_->iformat->name, "mpeg,mpegts", ',') > 0;
+}
+
+int FilmFile::readStreamInfo() {
+  if (streamInfoRead_) return 0;
+  streamInfoRead_ = true;
+  return avformat_find_stream_info(format_, nullptr);
 }
 
 }  // namespace orvelane::media::plugin

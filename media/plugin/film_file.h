@@ -50,6 +50,15 @@ class FilmFile {
   AVIOContext& io() { return *io_; }
   const std::string& path() const { return path_; }
 
+  // libavformat's look into the first packets, once: the streams of a container without a header
+  // (MPEG program and transport streams), and a duration that its headers leave out.
+  int readStreamInfo();
+  // Such a container may start a stream anywhere, even after the first look.
+  bool streamsMayAppear() const { return (format_->ctx_flags & AVFMTCTX_NOHEADER) != 0; }
+  // MPEG program and transport streams are cut and joined as they are (a DVD's cells, the pieces
+  // of a recording): their streams may start anywhere, and their timestamps may start again.
+  bool isJoinable() const;
+
  private:
   void open(Cancellation& cancellation);
   void fail(orvelane_media_outcome outcome, std::string detail);
@@ -60,6 +69,7 @@ class FilmFile {
   std::string detail_;
   AVIOContext* io_ = nullptr;
   AVFormatContext* format_ = nullptr;
+  bool streamInfoRead_ = false;
 };
 
 // libavformat's words for an error code.

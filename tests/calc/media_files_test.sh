@@ -39,6 +39,8 @@ make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k \
 make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a libmp3lame -q:a 2 film.avi
 make "${noise[@]}" -t 90.04 -c:a libmp3lame -q:a 2 -write_xing 0 "no xing.mp3"
 make "${video[@]}" -f lavfi -i sine=sample_rate=48000 -t 10 -c:v mpeg4 -c:a pcm_s16le pcm.mov
+# The muxer's buffer notes are logged as errors.
+make -v fatal "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a mp2 -b:a 224k -f vob film.vob
 # Tags past 18 digits are not taken: the audio is measured instead.
 make -f lavfi -i sine=sample_rate=48000 -t 2 -c:a ac3 -metadata:s:a:0 BPS=9223372036854775807 \
   -metadata:s:a:0 NUMBER_OF_BYTES=99999999999999999999 \
@@ -55,7 +57,7 @@ while IFS='|' read -r film sources; do
   python3 "$here/film_figures_check.py" ours.json packets.json "$sources" 2>err ||
     failed "$film: $(cat err)"
 done <<EOT
-ac3 and aac.ts|container,measured,measured
+ac3 and aac.ts|measured,measured,measured
 noisy aac.mkv|container,measured
 statistics.mkv|container,statistics tags
 film.mp4|container,index
@@ -63,7 +65,51 @@ fragmented.mp4|container,measured
 film.avi|container,index
 no xing.mp3|measured,measured
 pcm.mov|container,codec header
+film.vob|measured,measured
 huge tags.mkv|container,measured
+EOT
+
+echo "1b. program and transport streams joined as they are: their timestamps start again"
+# Noise, so that the pieces without audio are larger than what libavformat looks at before
+# reading (the streams) and at the end (the duration).
+make -v fatal -f lavfi -i "nullsrc=s=320x240:r=25,geq=random(1)*255:128:128" -t 8 \
+  -c:v mpeg2video -q:v 1 -f vob piece.vob
+make -v fatal "${video[@]}" "${noise[@]}" -t 10 -c:v mpeg2video -c:a mp2 -b:a 224k -f vob \
+  "with audio.vob"
+cat piece.vob "with audio.vob" piece.vob >"audio in the middle.vob"
+cat "ac3 and aac.ts" "ac3 and aac.ts" >joined.ts
+# film | the shortest and longest running time right | its audio streams | the pieces
+while IFS='|' read -r film shortest longest streams pieces; do
+  cases=$((cases + 1))
+  eval "pieces=($pieces)"
+  for piece in "${pieces[@]}"; do
+    "$ffprobe" -v error -show_entries packet=size -select_streams a -of default=nw=1:nk=1 "$piece"
+  done >sizes
+  if ! "$calc" --disc bd --json "$film" >ours.json 2>err; then
+    failed "$film: $(cat err)"
+    continue
+  fi
+  python3 - ours.json sizes "$shortest" "$longest" "$streams" <<'PY' || failed "$film: $(cat err)"
+import json, sys
+film = json.load(open(sys.argv[1]))["film"]
+audio_bits = 8 * sum(int(line) for line in open(sys.argv[2]) if line.strip())
+shortest, longest, streams = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+seconds, kbps = film["runningTimeSeconds"], film["audioKbps"]
+problems = []
+if not shortest <= seconds <= longest:
+    problems.append(f"running time {seconds} s, expected {shortest} to {longest} s")
+if [s["from"] for s in film["audio"]] != ["measured"] * streams:
+    problems.append(f"audio streams {film['audio']}, expected {streams}")
+if kbps * 1000 * seconds < audio_bits:
+    problems.append(f"{kbps} Kbps over {seconds} s holds less than the audio's {audio_bits} bits")
+if kbps * 1000 * seconds > audio_bits * 1.1:
+    problems.append(f"{kbps} Kbps over {seconds} s is well above the audio's {audio_bits} bits")
+print("; ".join(problems), file=open("err", "w"))
+sys.exit(1 if problems else 0)
+PY
+done <<EOT
+audio in the middle.vob|26|28|1|piece.vob "with audio.vob" piece.vob
+joined.ts|60|62|2|"ac3 and aac.ts" "ac3 and aac.ts"
 EOT
 
 echo "2. a name is a local file: never a URL, a protocol or a pattern, and no connection is made"
