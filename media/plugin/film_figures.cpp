@@ -6,9 +6,11 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "matroska_info.h"
 #include "mp4_fragments.h"
 #include "timeline.h"
 
@@ -60,10 +62,15 @@ bool listsWord(std::string_view list, std::string_view word) {
 }
 
 // Matroska statistics, as mkvmerge writes them: the stream's exact byte count. A BPS tag alone is
-// rounded, and a tag set by hand says nothing; both are passed over.
-std::optional<std::int64_t> statisticsBytes(const AVStream& stream) {
+// rounded, and a tag set by hand says nothing; both are passed over. So are statistics that
+// another application copied as they were (ffmpeg remuxing, cutting or looping a file keeps them,
+// and they then describe some other stream): they must be the file's writer's own.
+std::optional<std::int64_t> statisticsBytes(const AVStream& stream,
+                                            const std::optional<std::string>& writingApp) {
   const char* listed = tagValue(stream.metadata, "_STATISTICS_TAGS");
   if (listed == nullptr || !listsWord(listed, "NUMBER_OF_BYTES")) return std::nullopt;
+  const char* writtenBy = tagValue(stream.metadata, "_STATISTICS_WRITING_APP");
+  if (!writingApp || writtenBy == nullptr || *writingApp != writtenBy) return std::nullopt;
   const char* bytes = tagValue(stream.metadata, "NUMBER_OF_BYTES");
   return bytes != nullptr ? wholeNumber(bytes) : std::nullopt;
 }
@@ -221,11 +228,14 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   if (wantAudio) {
     const bool wholeMp4 =
         av_match_list(format.iformat->name, "mov", ',') > 0 && !hasMovieFragments(film.path());
+    const std::optional<std::string> writingApp =
+        av_match_list(format.iformat->name, "matroska", ',') > 0 ? matroskaWritingApp(film.path())
+                                                                 : std::nullopt;
     for (AudioFigure& figure : audio) {
       AVStream& stream = *format.streams[figure.streamIndex];
       if ((figure.bitsPerSecond = pcmBitsPerSecond(*stream.codecpar))) {
         figure.source = ORVELANE_MEDIA_CODEC_HEADER;
-      } else if ((figure.bytes = statisticsBytes(stream))) {
+      } else if ((figure.bytes = statisticsBytes(stream, writingApp))) {
         figure.source = ORVELANE_MEDIA_STATISTICS_TAGS;
       } else if ((figure.bytes = indexBytes(format, stream, wholeMp4))) {
         figure.source = ORVELANE_MEDIA_INDEX;

@@ -33,6 +33,8 @@ make "${video[@]}" "${noise[@]}" "${noise[@]}" -t 30 -map 0 -map 1 -map 2 -c:v m
   -c:a:0 ac3 -b:a:0 448k -c:a:1 aac -b:a:1 256k "ac3 and aac.ts"
 make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 256k "noisy aac.mkv"
 mkvmerge -q -o statistics.mkv "noisy aac.mkv" || { echo "mkvmerge failed" >&2; exit 1; }
+# ffmpeg copies the statistics tags as they are: here they count one pass of three.
+make -stream_loop 2 -i statistics.mkv -c copy "stale statistics.mkv"
 make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k film.mp4
 make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k \
   -movflags frag_keyframe+empty_moov fragmented.mp4
@@ -60,6 +62,7 @@ done <<EOT
 ac3 and aac.ts|measured,measured,measured
 noisy aac.mkv|container,measured
 statistics.mkv|container,statistics tags
+stale statistics.mkv|container,measured
 film.mp4|container,index
 fragmented.mp4|container,measured
 film.avi|container,index

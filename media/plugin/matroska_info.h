@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orvelane::media::plugin {
+
+// The application that wrote a Matroska file, from its segment's Info (WritingApp), when that
+// comes before the first cluster as writers place it. libavformat does not pass it on.
+std::optional<std::string> matroskaWritingApp(const std::string& utf8Path);
+
+}  // namespace orvelane::media::plugin
