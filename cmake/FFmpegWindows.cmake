@@ -1,13 +1,16 @@
 # SPDX-License-Identifier: MIT
 # libavformat for the Windows build: FFmpeg from Debian's own source package, cross-built with
 # mingw-w64 once per build folder and kept to reading films: the file protocol only and no
-# network, the demuxers of the containers films and their audio come in, their parsers, and no
-# encoders, decoders, filters or devices. It is linked statically into orvelane-media.dll.
+# network, the demuxers of the containers films and their audio come in (and those libavformat
+# probes a stream's codec with), their parsers, and no encoders, decoders, filters or devices.
+# It is linked statically into orvelane-media.dll.
 include(ExternalProject)
 set(ffmpeg ${CMAKE_BINARY_DIR}/ffmpeg)
 set(ORVELANE_FFMPEG_PARSERS
   aac aac_latm ac3 dca mlp mpegaudio flac vorbis opus h264 hevc mpeg4video mpegvideo vc1 av1 vp8 vp9)
-string(REPLACE ";" "," demuxers "${ORVELANE_FILM_DEMUXERS}")
+set(demuxers ${ORVELANE_FILM_DEMUXERS} ${ORVELANE_STREAM_PROBE_DEMUXERS})
+list(REMOVE_DUPLICATES demuxers)
+string(REPLACE ";" "," demuxers "${demuxers}")
 string(REPLACE ";" "," parsers "${ORVELANE_FFMPEG_PARSERS}")
 # No path in the line: FFmpeg keeps it in the library, and two build folders must give one DLL.
 set(ORVELANE_FFMPEG_CONFIGURE

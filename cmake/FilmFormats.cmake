@@ -8,3 +8,8 @@ set(ORVELANE_FILM_DEMUXERS
 # The same as libavformat names them at run time, for its format_whitelist.
 string(REPLACE "mpegps" "mpeg" ORVELANE_FILM_FORMATS "${ORVELANE_FILM_DEMUXERS}")
 string(REPLACE ";" "," ORVELANE_FILM_FORMATS "${ORVELANE_FILM_FORMATS}")
+# What libavformat asks when it has to tell a stream's codec from its data (a program stream's
+# video, a transport stream's private streams): without them such video was taken for MP3 audio.
+# Built into the Windows libavformat; never used to open a file.
+set(ORVELANE_STREAM_PROBE_DEMUXERS
+  aac ac3 aptx dts dvbsub dvbtxt eac3 h264 hevc loas m4v mjpeg_2000 mp3 mpegvideo truehd)

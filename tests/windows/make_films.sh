@@ -14,6 +14,12 @@ make "${video[@]}" "${noise[@]}" "${noise[@]}" -t 11.5 -map 0 -map 1 -map 2 -c:v
 make "${video[@]}" "${noise[@]}" -t 8 -c:v mpeg4 -c:a aac -b:a 128k "$folder/film.mp4"
 make "${video[@]}" "${noise[@]}" -t 8 -c:v mpeg4 -c:a aac -b:a 128k "$folder/film.mkv"
 make "${video[@]}" "${noise[@]}" -t 8 -c:v mpeg4 -c:a libmp3lame -q:a 2 "$folder/film.avi"
+# Program streams joined as they are, as a DVD's VOB files are (the muxer's notes are errors).
+make -v fatal "${video[@]}" "${noise[@]}" -t 6 -c:v mpeg2video -c:a mp2 -f vob "$folder/piece.vob"
+cat "$folder/piece.vob" "$folder/piece.vob" >"$folder/joined.vob"
+# Statistics of mkvmerge's own, and the same copied along by ffmpeg into a longer file.
+mkvmerge -q -o "$folder/statistics.mkv" "$folder/film.mkv"
+make -stream_loop 1 -i "$folder/statistics.mkv" -c copy "$folder/stale statistics.mkv"
 make "${noise[@]}" -t 9.04 -c:a libmp3lame -q:a 2 -write_xing 0 "$folder/no xing.mp3"
 # One frame an hour for 25 hours: too long for the calculator.
 make -f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 "$folder/25 hours.mkv"
