@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <QEventLoop>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <cstdlib>
@@ -130,6 +133,24 @@ TEST_F(FilmDropTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
       EXPECT_EQ(fieldTexts(), before);
     }
   }
+}
+
+// The progress of a read shows only after a moment; a read that fails at once must not leave it
+// to appear later over the error box (as it did, at 0 %, while the box's event loop ran).
+TEST_F(FilmDropTest, AFailedReadLeavesNoProgressOverTheErrorBox) {
+  bool progressShown = false;
+  fakes.errors.whileShown = [&] {
+    // As a message box's own loop: unlike QTest::qWait, it leaves deferred deletes for later.
+    QEventLoop box;
+    QTimer::singleShot(1000, &box, &QEventLoop::quit);
+    box.exec();
+    for (const QProgressDialog* dialog : window->findChildren<QProgressDialog*>())
+      progressShown = progressShown || dialog->isVisible();
+  };
+  drop(edit("mHour"), {QUrl::fromLocalFile(path("text.mkv"))});
+  fakes.errors.whileShown = nullptr;
+  EXPECT_EQ(fakes.errors.messages.size(), 1u);
+  EXPECT_FALSE(progressShown);
 }
 
 // Where only the running time can be read, it is filled in, and the box says so.

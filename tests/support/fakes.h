@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,8 +42,13 @@ class RecordingShell : public Shell {
 
 class RecordingErrorDisplay : public ErrorDisplay {
  public:
-  void showError(const std::string& message) override { messages.push_back(message); }
+  void showError(const std::string& message) override {
+    messages.push_back(message);
+    if (whileShown) whileShown();
+  }
   std::vector<std::string> messages;
+  // What happens while the box would be open (a real one runs an event loop of its own).
+  std::function<void()> whileShown;
 };
 
 // An in-memory registry holding the values of one key, with the calls it was asked to make.

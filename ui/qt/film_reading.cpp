@@ -72,6 +72,9 @@ void FilmReading::finish(const std::string& path, const media::FilmReading& read
   worker_.join();
   if (progress_) {
     progress_->disconnect(this);
+    // Stops the timer that shows the dialog a moment after the read began: it would still fire
+    // under an error box, whose own event loop keeps the dialog from being deleted till it closes.
+    progress_->reset();
     progress_->hide();
     progress_->deleteLater();
   }
