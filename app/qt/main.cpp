@@ -16,13 +16,45 @@
 #include "qt_platform.h"
 #include "qt_text.h"
 #include "session_end.h"
+#include "window_command.h"
+
+namespace {
+
+// --help and --version are answered before Qt looks for a display, which they need not have.
+std::optional<int> answerWithoutWindow(int argc, char** argv) {
+  using orvelane::qt::WindowCommand;
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  switch (orvelane::qt::parseWindowCommand(arguments).kind) {
+    case WindowCommand::Kind::Help:
+      std::fputs(orvelane::qt::windowHelpText().toLocal8Bit().constData(), stdout);
+      break;
+    case WindowCommand::Kind::Version:
+      std::fputs(orvelane::qt::windowVersionText().toLocal8Bit().constData(), stdout);
+      break;
+    default:
+      return std::nullopt;
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace orvelane;
 
+  if (const auto status = answerWithoutWindow(argc, argv)) return *status;
   std::optional<qt::DisplayGuard> displayGuard(std::in_place);
   QApplication application(argc, argv);
   displayGuard.reset();
+  // What is left once Qt has taken its own options.
+  const qt::WindowCommand command = qt::parseWindowCommand(QApplication::arguments());
+  if (command.kind == qt::WindowCommand::Kind::Usage) {
+    std::fprintf(stderr, "orvelane: %s\nTry 'orvelane --help'.\n",
+                 command.problem.toLocal8Bit().constData());
+    return 2;
+  }
   QApplication::setApplicationName(qt::toQString(ui::windowDescription().caption));
   QApplication::setOrganizationName("Kandrimo");
   QGuiApplication::setDesktopFileName(ORVELANE_APP_ID);
@@ -51,10 +83,13 @@ int main(int argc, char** argv) {
       [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
   qt::closeAtSessionEnd(*window, form);
   window->start();
-  // orvelane FILM, as a file manager's "Open with" starts it: read once the settings are loaded.
-  QStringList films = QApplication::arguments().mid(1);
-  films.removeAll(QStringLiteral("--"));
-  if (!films.isEmpty()) window->readFilms(films);
+  // orvelane FILM, as a file manager's "Open with" starts it: read once the settings are loaded,
+  // from the main event loop, so that a termination signal also ends a box that the read opens.
+  if (!command.films.isEmpty()) {
+    QMetaObject::invokeMethod(
+        &*window, [&window, films = command.films] { window->readFilms(films); },
+        Qt::QueuedConnection);
+  }
 
   return QApplication::exec();
 }

@@ -14,6 +14,15 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 settings="$XDG_CONFIG_HOME/Kandrimo/Orvelane.reg"
+# The window and an error box over it: two visible windows of that title.
+wait_for_error_box() {
+  for _ in $(seq 100); do
+    [ "$(xdotool search --onlyvisible --name '^Orvelane$' 2>/dev/null | wc -l)" -ge 2 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 echo "0. with no display at all, one clear line and status 1"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$work/run0.log" 2>&1 || status=$?
@@ -33,7 +42,23 @@ DISPLAY=:9999|could not connect to display :9999
 QT_QPA_PLATFORM=no-such-platform|Could not find the Qt platform plugin "no-such-platform"
 EOT
 
+echo "0c. --help and --version need no display either"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/run0.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] && [ "$(head -n 1 "$work/run0.log")" = "Usage: orvelane [OPTION]... [FILM]" ] ||
+  fail "--help: status $status, said '$(head -n 1 "$work/run0.log")'"
+calc=$(dirname "$program")/orvelane-calc
+version=$("$calc" --version)
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version)
+[ "$said" = "orvelane ${version#orvelane-calc }" ] || fail "--version said '$said'"
+
 start_x_session
+
+echo "0d. an option it does not know is bad usage: status 2, and no window"
+status=0
+"$program" --bogus >"$work/run0.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] && [ "$(head -n 1 "$work/run0.log")" = "orvelane: Unknown option 'bogus'." ] ||
+  fail "--bogus: status $status, said '$(head -n 1 "$work/run0.log")'"
 
 echo "1. first start with no settings, type 'd' into the disc list"
 "$program" >"$work/run1.log" 2>&1 &
@@ -137,7 +162,6 @@ for value in '"DiskSize"="8060"' '"MovieH"="2"' '"MovieM"="40"' '"DiskIndex"=dwo
 done
 
 echo "8. orvelane FILM: the stored settings, then the film's running time and audio"
-calc=$(dirname "$program")/orvelane-calc
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10 \
   -f lavfi -i anoisesrc=sample_rate=48000 -t 30 -c:v mpeg2video -c:a aac -b:a 192k \
   "$work/a film: with a colon.ts"
@@ -157,16 +181,18 @@ echo "not a film" >"$work/text.mkv"
 cp "$settings" "$work/before.reg"
 "$program" "$work/text.mkv" >"$work/run7.log" 2>&1 &
 pid=$!
-for _ in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name '^Orvelane$' 2>/dev/null | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(xdotool search --onlyvisible --name '^Orvelane$' | wc -l)" -ge 2 ] || fail "no error box for a file that is no film"
+wait_for_error_box || fail "no error box for a file that is no film"
 xdotool key --clearmodifiers Return
 sleep 0.5
 eval "$(close_window_command)"
 expect_exit "$pid" 0 || fail "the program did not end cleanly after a file that is no film"
 grep -qF '"MovieS"="31"' "$settings" || fail "a file that is no film changed the running time"
+echo "8c. two names: the box says one film at a time; a termination signal ends it and the program"
+"$program" "$work/text.mkv" "$work/text.mkv" >"$work/run7.log" 2>&1 &
+pid=$!
+wait_for_error_box || fail "no error box for two names"
+kill -TERM "$pid"
+expect_exit "$pid" 0 || fail "SIGTERM with the box for two names open did not end the program"
 
 echo "9. without the Liberation fonts, one line says so, and the window runs as ever"
 cat >"$work/no-liberation.conf" <<'CONF'
