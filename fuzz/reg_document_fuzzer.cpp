@@ -45,10 +45,8 @@ std::map<std::string, RegValue> byName(const std::vector<RegValue>& values) {
 // A text a field can hold: valid UTF-8 (what the toolkit hands over), without NUL characters.
 std::string fieldText(const std::string& bytes) {
   std::string text;
-  for (const char32_t c : utf8::decode(bytes)) {
-    const bool character = c != 0 && (c < 0xD800 || c >= 0xE000) && c <= 0x10FFFF;
-    if (character) text += utf8::encode(c);
-  }
+  for (const char32_t c : utf8::decode(bytes))
+    if (c != 0 && utf8::isCharacter(c)) text += utf8::encode(c);
   return text;
 }
 

@@ -115,6 +115,7 @@ struct AudioFigure {
 struct Measured {
   int failure = 0;  // libavformat's error, when the file could not be read to its end
   std::vector<std::int64_t> bytes;  // by stream index
+  std::vector<int> newAudio;        // audio streams that first showed themselves on the way
   Timeline timeline;
 };
 
@@ -132,6 +133,7 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool dur
     for (std::size_t i = counted.size(); i < format.nb_streams; ++i) {
       counted.push_back(newAudio && format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
       out.bytes.push_back(0);
+      if (counted.back()) out.newAudio.push_back(static_cast<int>(i));
     }
   };
   for (unsigned i = 0; i < format.nb_streams; ++i) {
@@ -252,20 +254,14 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure) || lookForNewAudio;
   int failure = 0;
   if (measureDuration || measureAudio) {
-    const std::size_t streamsBefore = format.nb_streams;
     const Measured measured = measure(film, audio, measureDuration, lookForNewAudio, cancellation);
     if (measured.failure == AVERROR_EXIT) {
       facts.outcome = ORVELANE_MEDIA_CANCELLED;
       return;
     }
     failure = measured.failure;
-    for (std::size_t i = streamsBefore; i < measured.bytes.size(); ++i) {
-      if (lookForNewAudio && format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-        audio.push_back({.streamIndex = static_cast<int>(i),
-                         .source = ORVELANE_MEDIA_MEASURED,
-                         .measure = true});
-      }
-    }
+    for (const int index : measured.newAudio)
+      audio.push_back({.streamIndex = index, .source = ORVELANE_MEDIA_MEASURED, .measure = true});
     if (audio.size() > ORVELANE_MEDIA_MOST_AUDIO_STREAMS) {
       facts.audio_problem = ORVELANE_MEDIA_TOO_MANY;
       wantAudio = false;
@@ -274,8 +270,8 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       for (AudioFigure& figure : audio)
         if (figure.measure)
           figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
-      if (measureDuration && measured.timeline.spanUs() > 0) {
-        durationUs = measured.timeline.spanUs();
+      if (const std::int64_t spanUs = measured.timeline.spanUs(); measureDuration && spanUs > 0) {
+        durationUs = spanUs;
         facts.duration_source = ORVELANE_MEDIA_MEASURED;
       }
     }

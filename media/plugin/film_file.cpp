@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "local_path.h"
+
 extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/dict.h>
@@ -18,10 +20,6 @@ namespace fs = std::filesystem;
 
 // Every nested open (a playlist's entries, a reference to another file) is refused as well.
 constexpr const char* kOnlyLocalFiles = "file";
-
-fs::path fromUtf8(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 bool isSystemError(int code) {
   for (const int error : {ENOENT, EACCES, EPERM, EISDIR, ENOTDIR, ELOOP, ENAMETOOLONG}) {
@@ -61,7 +59,7 @@ void FilmFile::failWithCode(int code) {
 void FilmFile::open(Cancellation& cancellation) {
   // A FIFO or a device would block the open or never end; a folder is no film either.
   std::error_code error;
-  const fs::file_status status = fs::status(fromUtf8(path_), error);
+  const fs::file_status status = fs::status(localPath(path_), error);
   if (error) return fail(ORVELANE_MEDIA_SYSTEM_ERROR, errorText(AVERROR(error.value())));
   if (fs::is_directory(status))
     return fail(ORVELANE_MEDIA_SYSTEM_ERROR, errorText(AVERROR(EISDIR)));

@@ -2,9 +2,10 @@
 #include "matroska_info.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <limits>
+
+#include "local_path.h"
 
 namespace orvelane::media::plugin {
 
@@ -80,8 +81,7 @@ std::optional<std::string> writingAppIn(std::ifstream& file, std::uint64_t infoS
 }  // namespace
 
 std::optional<std::string> matroskaWritingApp(const std::string& utf8Path) {
-  std::ifstream file(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
-                     std::ios::binary);
+  std::ifstream file(localPath(utf8Path), std::ios::binary);
   Element element;
   if (!readElement(file, element) || element.id != kEbmlHeader || !skip(file, element.size)) {
     return std::nullopt;

@@ -3,9 +3,10 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string_view>
+
+#include "local_path.h"
 
 namespace orvelane::media::plugin {
 
@@ -44,8 +45,7 @@ bool is(const Box& box, std::string_view type) {
 }  // namespace
 
 bool hasMovieFragments(const std::string& utf8Path) {
-  std::ifstream file(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())),
-                     std::ios::binary);
+  std::ifstream file(localPath(utf8Path), std::ios::binary);
   file.seekg(0, std::ios::end);
   const auto fileSize = static_cast<std::uint64_t>(file.tellg());
   std::uint64_t offset = 0;

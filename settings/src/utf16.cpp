@@ -44,9 +44,8 @@ std::string utf8ToUtf16le(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
   for (char32_t c : utf8::decode(text)) {
-    // A surrogate or a code point past Unicode's is no character: written as one, it would make
-    // UTF-16 that does not read back.
-    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = 0xFFFD;
+    // Anything else, written as it is, would make UTF-16 that does not read back.
+    if (!utf8::isCharacter(c)) c = 0xFFFD;
     if (c < 0x10000) {
       appendUnit(out, static_cast<std::uint16_t>(c));
     } else {

@@ -32,6 +32,11 @@ int screenDpi() {
                 : ui::windowDescription().pixelsPerInch;
 }
 
+// The caption attached above a labeled edit, as the window and its tests find it.
+QString attachedLabelName(std::string_view field) {
+  return toQString(field) + ".EditLabel";
+}
+
 // A self-sizing label is as wide as its text in the font it got: no narrower, so the text shows
 // whole, and no wider, so a click beside the text is not a click on the label.
 void placeLabel(QLabel& label, const QRect& designed) {
@@ -92,7 +97,7 @@ void MainWindow::buildControls(QWidget& canvas) {
         break;
       case ControlKind::LabeledEdit: {
         auto* caption = new QLabel(toQString(control.caption), &canvas);
-        caption->setObjectName(toQString(description.name) + ".EditLabel");
+        caption->setObjectName(attachedLabelName(description.name));
         caption->setFont(formFont(description.font, dpi_));
         placeLabel(*caption, scaled(ui::attachedLabelBounds(description)));
         widget = new FieldEdit(*control.edit, &canvas);
@@ -122,8 +127,8 @@ void MainWindow::nameForScreenReaders(QWidget& control, const ui::ControlDescrip
   const ui::AccessibleName named = ui::accessibleName(form_, description);
   control.setAccessibleName(toQString(named.name));
   // The label that names the control has it as its buddy: the labelled-by relation.
-  const QString label = named.labelledBy.empty() ? toQString(description.name) + ".EditLabel"
-                                                 : toQString(named.labelledBy);
+  const QString label =
+      named.labelledBy.empty() ? attachedLabelName(description.name) : toQString(named.labelledBy);
   if (auto* shown = control.parentWidget()->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly))
     shown->setBuddy(&control);
 }
