@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -39,15 +40,10 @@ std::optional<int> answerWithoutWindow(int argc, char** argv) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The window, from its settings to its close; returns the program's status.
+int runWindow() {
   using namespace orvelane;
 
-  if (const auto status = answerWithoutWindow(argc, argv)) return *status;
-  std::optional<qt::DisplayGuard> displayGuard(std::in_place);
-  QApplication application(argc, argv);
-  displayGuard.reset();
   // What is left once Qt has taken its own options.
   const qt::WindowCommand command = qt::parseWindowCommand(QApplication::arguments());
   if (command.kind == qt::WindowCommand::Kind::Usage) {
@@ -92,4 +88,26 @@ int main(int argc, char** argv) {
   }
 
   return QApplication::exec();
+}
+
+// Qt 6.4's Wayland client can deadlock as the application object goes: one of its event threads
+// may still hold a read of the display that no thread will finish, and the other then waits for it
+// forever, so that the program outlives its window. By now the window has saved what it holds and
+// is gone, so the program ends here, its output flushed, and the compositor lets go of the rest.
+[[noreturn]] void endWithoutDisplayTeardown(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = answerWithoutWindow(argc, argv)) return *status;
+  std::optional<orvelane::qt::DisplayGuard> displayGuard(std::in_place);
+  QApplication application(argc, argv);
+  displayGuard.reset();
+  const int status = runWindow();
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    endWithoutDisplayTeardown(status);
+  return status;
 }

@@ -23,9 +23,9 @@ fi
 # Every program of the session sees the same, small environment.
 session=(HOME="$work" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$work/config" PATH=/usr/bin:/bin
          WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
-         # A sanitizer build's settings go through, but for the leak check: Qt unloads its Wayland
-         # plugin before it, so what that plugin leaves at exit cannot be told from a leak of ours
-         # by any suppression. The other window tests check for leaks.
+         # A sanitizer build's settings go through, but for the leak check: on Wayland the program
+         # leaves Qt's display connection to the end of the process, which skips that check anyway.
+         # The other window tests check for leaks.
          LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
 run() { "${as_user[@]}" env -i "${session[@]}" "$@"; }
 # In the background, its process the one that $! names, so that it can be waited for and ended.
@@ -49,8 +49,6 @@ done
 session+=(WAYLAND_DISPLAY="$display" SWAYSOCK="$ipc")
 
 echo "2. orvelane on Qt's Wayland plugin, and 'd' typed into the focused disc list"
-spawn env QT_QPA_PLATFORM=wayland "$program" >"$work/orvelane.log" 2>&1
-pid=$!
 # The window, mapped and holding sway's focus: where wtype's keys go.
 focused() {
   run swaymsg -t get_tree 2>/dev/null | python3 -c '
@@ -62,8 +60,20 @@ def nodes(node):
 sys.exit(0 if any(n.get("app_id") == "org.example.zhuvarnis.Orvelane" and n.get("focused")
                   for n in nodes(json.load(sys.stdin))) else 1)'
 }
-for _ in $(seq 100); do focused && break; sleep 0.1; done
-focused || fail "no focused Orvelane window in sway's tree"
+start_window() {
+  spawn env QT_QPA_PLATFORM=wayland "$program" >"$work/orvelane.log" 2>&1
+  pid=$!
+  for _ in $(seq 100); do focused && break; sleep 0.1; done
+  focused || fail "no focused Orvelane window in sway's tree"
+}
+# Closed as the compositor closes a window: the program must end with it, and well.
+close_window() {
+  run swaymsg kill >/dev/null
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the window did not close$1"
+  wait "$pid" || fail "orvelane ended with status $?$1"
+}
+start_window
 
 echo "3. the result is on the clipboard"
 # wtype's virtual keyboard is the seat's only one: it waits half a second before it types, so that
@@ -81,11 +91,16 @@ done
 [ "$seen" = "4082.44240477283" ] || fail "the clipboard holds '$seen'"
 
 echo "4. closed by the compositor, it saves all fifteen values"
-run swaymsg kill >/dev/null
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the window did not close"
-wait "$pid" || fail "orvelane ended with status $?"
+close_window ""
 settings=$work/config/Kandrimo/Orvelane.reg
 [ "$(grep -c '^"' "$settings" 2>/dev/null || true)" -eq 15 ] || fail "the settings hold no fifteen values"
 grep -qF '"DiskSize"="4450"' "$settings" || fail "the disc chosen was not saved"
+
+echo "5. started and closed again, the program ends with its window every time"
+# Qt's Wayland client can hang as it goes, now and then: a few more rounds show it.
+for round in $(seq 5); do
+  start_window
+  close_window " (round $round)"
+done
+grep -qF '"DiskSize"="4450"' "$settings" || fail "the closes without a change lost the disc chosen"
 echo "PASS"
