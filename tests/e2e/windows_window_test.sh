@@ -2,15 +2,31 @@
 # SPDX-License-Identifier: MIT
 # The real orvelane.exe under Wine in a real X session: a disc chosen by typing, the result on the
 # clipboard, all fifteen values in the registry after a close, and the result again at the next start.
-# Usage: windows_window_test.sh ORVELANE.EXE WINE   (WINEPREFIX chooses the Wine prefix)
+# Usage: windows_window_test.sh ORVELANE.EXE WINE FIELD_TEXT.EXE   (WINEPREFIX chooses the Wine prefix)
 set -euo pipefail
 program=$1
 wine=$2
+field_text=$3
 work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/lib/x11_session.sh"
 trap 'stop_x_session; rm -rf "$work"' EXIT
 key='HKCU\Software\Kandrimo\Orvelane'
 start_x_session
+
+# Waits until the window's result field shows the expected text, then checks the clipboard. The
+# field is watched, not the clipboard: Wine's clipboard manager opens the Windows clipboard to
+# answer each X reader, and a write of the window that meets it open fails, as it would on Windows
+# with another program reading it. Once the field shows the last result, the writes are over.
+expect_result() {
+  local expected=$1 seen=""
+  for _ in $(seq 100); do
+    seen=$("$wine" "$field_text" vbrEdit 2>/dev/null | tr -d '\r' || true)
+    [ "$seen" = "$expected" ] && break
+    sleep 0.1
+  done
+  [ "$seen" = "$expected" ] || { echo "the result shows '$seen', expected '$expected'" >&2; return 1; }
+  expect_clipboard "$expected"
+}
 
 "$wine" reg delete "$key" /f >/dev/null 2>&1 || true
 
@@ -22,7 +38,7 @@ focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers d
 
 echo "2. the result is on the clipboard"
-expect_clipboard "4082.44240477283" || fail "no result after typing 'd'"
+expect_result "4082.44240477283" || fail "no result after typing 'd'"
 
 echo "3. Alt+F4 closes the window"
 focus_window "$window" || fail "the window did not take the focus"
@@ -40,7 +56,7 @@ echo -n "" | xclip -selection clipboard
 "$wine" "$program" >"$work/run2.log" 2>&1 &
 pid=$!
 window=$(wait_for_window Orvelane)
-expect_clipboard "4082.44240477283" || fail "the loaded values gave no result"
+expect_result "4082.44240477283" || fail "the loaded values gave no result"
 focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly the second time"
@@ -55,7 +71,7 @@ echo -n "" | xclip -selection clipboard
 "$wine" "$program" "$work/a film.ts" >"$work/run3.log" 2>&1 &
 pid=$!
 window=$(wait_for_window Orvelane)
-expect_clipboard "$expected" || fail "the film's figures gave no result"
+expect_result "$expected" || fail "the film's figures gave no result"
 focus_window "$window" || fail "the window did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly after reading a film"

@@ -204,6 +204,16 @@ void MainWindow::bindList(Control& control) {
   SetWindowSubclass(handle, presetListProcedure, 1, reinterpret_cast<DWORD_PTR>(control.list));
 }
 
+const wchar_t* MainWindow::windowClass() {
+  return kWindowClass;
+}
+
+int MainWindow::controlId(std::string_view name) {
+  const auto all = ui::controlDescriptions();
+  const auto found = std::ranges::find(all, name, &ui::ControlDescription::name);
+  return found == all.end() ? 0 : kFirstControlId + static_cast<int>(found - all.begin());
+}
+
 const MainWindow::Control* MainWindow::controlById(int id) const {
   const int index = id - kFirstControlId;
   if (index < 0 || index >= static_cast<int>(controls_.size())) return nullptr;

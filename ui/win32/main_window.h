@@ -37,6 +37,9 @@ class MainWindow : public BaseWindow<MainWindow> {
   bool handleDialogKeys(MSG& message);
   // A control by its form name; null if unknown.
   HWND control(std::string_view name) const;
+  // How another program finds the window, and a control in it by its form name (0 if unknown).
+  static const wchar_t* windowClass();
+  static int controlId(std::string_view name);
 
   // Reads the one film among these names (UTF-8; given at start, or dropped), or says why it
   // cannot.
