@@ -206,10 +206,13 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       audio.push_back({.streamIndex = static_cast<int>(i)});
     }
   }
-  if (audio.size() > ORVELANE_MEDIA_MOST_AUDIO_STREAMS) {
+  // More audio streams than the facts hold: none is given.
+  const auto refuseTooManyAudio = [&] {
+    if (audio.size() <= ORVELANE_MEDIA_MOST_AUDIO_STREAMS) return;
     facts.audio_problem = ORVELANE_MEDIA_TOO_MANY;
     wantAudio = false;
-  }
+  };
+  refuseTooManyAudio();
   // Where audio may start anywhere in the file, only reading all of it finds every stream.
   const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
   const bool needDuration = wantDuration || (wantAudio && (!audio.empty() || lookForNewAudio));
@@ -262,10 +265,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     failure = measured.failure;
     for (const int index : measured.newAudio)
       audio.push_back({.streamIndex = index, .source = ORVELANE_MEDIA_MEASURED, .measure = true});
-    if (audio.size() > ORVELANE_MEDIA_MOST_AUDIO_STREAMS) {
-      facts.audio_problem = ORVELANE_MEDIA_TOO_MANY;
-      wantAudio = false;
-    }
+    refuseTooManyAudio();
     if (failure == 0) {
       for (AudioFigure& figure : audio)
         if (figure.measure)
