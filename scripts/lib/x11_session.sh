@@ -3,19 +3,41 @@
 # Source it; needs $work.
 
 start_x_session() {
+  local try
+  for try in 1 2 3; do
+    start_x_server_and_window_manager && return 0
+    # Say why, so that a run that needed a second try still shows what went wrong the first time.
+    echo "the X session did not start (try $try of 3)" >&2
+    for log in "$work/xvfb.log" "$work/openbox.log"; do
+      [ -s "$log" ] && { echo "--- $log" >&2; head -c 2000 "$log" >&2; }
+    done
+    kill "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+    wait "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+    openbox_pid="" xvfb_pid=""
+  done
+  return 1
+}
+
+# Waits as long as a loaded machine may need (60 s) but gives up at once when the process it
+# waits for has ended.
+start_x_server_and_window_manager() {
+  : >"$work/display"
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb ended" >&2; return 1; }
     sleep 0.1
   done
+  [ -s "$work/display" ] || { echo "Xvfb gave no display" >&2; return 1; }
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$openbox_pid" 2>/dev/null || { echo "openbox ended" >&2; return 1; }
     sleep 0.1
   done
   echo "openbox did not start" >&2
