@@ -18,29 +18,34 @@ start_x_session() {
   return 1
 }
 
-# Waits as long as a loaded machine may need (60 s) but gives up at once when the process it
-# waits for has ended.
 start_x_server_and_window_manager() {
-  : >"$work/display"
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
-  for _ in $(seq 600); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb ended" >&2; return 1; }
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "Xvfb gave no display" >&2; return 1; }
+  wait_while_running "$xvfb_pid" Xvfb test -s "$work/display" || return 1
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   openbox_pid=$!
+  wait_while_running "$openbox_pid" openbox window_manager_running
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Waits for a condition as long as a loaded machine may need (60 s), but gives up at once when the
+# process that is to bring it about has ended.
+# wait_while_running PID NAME COMMAND...
+wait_while_running() {
+  local pid=$1 name=$2
+  shift 2
   for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    kill -0 "$openbox_pid" 2>/dev/null || { echo "openbox ended" >&2; return 1; }
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "$name ended" >&2; return 1; }
     sleep 0.1
   done
-  echo "openbox did not start" >&2
+  echo "$name did not start" >&2
   return 1
 }
 
