@@ -4,6 +4,9 @@
 # values saved at close and at a termination signal, and loaded again at the next start; a
 # termination signal ends the program even when the save fails.
 set -euo pipefail
+# In a sanitizer build, each allocation's whole stack, not only the frames that keep a frame
+# pointer (Qt's do not), so that the leak suppressions can name the Qt function that made it.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}:fast_unwind_on_malloc=0"
 program=$(realpath "$1")
 work=$(mktemp -d)
 source "$(dirname "$0")/../../scripts/lib/x11_session.sh"
