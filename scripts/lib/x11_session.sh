@@ -3,7 +3,7 @@
 # Source it; needs $work.
 
 start_x_session() {
-  local try
+  local try log
   for try in 1 2 3; do
     start_x_server_and_window_manager && return 0
     # Say why, so that a run that needed a second try still shows what went wrong the first time.
@@ -11,9 +11,7 @@ start_x_session() {
     for log in "$work/xvfb.log" "$work/openbox.log"; do
       [ -s "$log" ] && { echo "--- $log" >&2; head -c 2000 "$log" >&2; }
     done
-    kill "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
-    wait "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
-    openbox_pid="" xvfb_pid=""
+    end_x_server_and_window_manager
   done
   return 1
 }
@@ -49,8 +47,14 @@ wait_while_running() {
   return 1
 }
 
-stop_x_session() {
+end_x_server_and_window_manager() {
   kill "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+  wait "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+  openbox_pid="" xvfb_pid=""
+}
+
+stop_x_session() {
+  end_x_server_and_window_manager
   wait 2>/dev/null || true
 }
 
