@@ -2,34 +2,46 @@
 # SPDX-License-Identifier: MIT
 # The real orvelane as a native Wayland client, under sway's headless backend: a disc chosen by
 # typing (wtype), the result on the clipboard (wl-paste), the values saved when the compositor
-# closes the window. sway does not run as root: as root, the session runs as "nobody".
+# closes the window. sway does not run as root: as root, sway alone runs as "nobody", in a folder of
+# its own that nobody can reach, and everything else runs as the caller through its sockets, so the
+# program under test is the one built, wherever the build lives.
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
+compositor=$work
 sway_pid=""
 pid=""
 # A window that did not end is ended for good: a wait for it must not hang the test.
-trap 'kill -9 $pid 2>/dev/null || true; kill $sway_pid 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-runtime=$work/runtime
-mkdir -p "$runtime" "$work/config"
-chmod 700 "$runtime"
-printf 'output HEADLESS-1 resolution 1280x800\n' >"$work/sway.conf"
-as_user=()
+cleanup() {
+  kill -9 $pid 2>/dev/null || true
+  kill $sway_pid 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+  [ "$compositor" = "$work" ] || rm -rf "$compositor"
+}
+trap cleanup EXIT
+sway_as=()
 if [ "$(id -u)" -eq 0 ]; then
-  chmod 755 "$work"
-  chown -R nobody:nogroup "$work"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  # The caller's temporary folder may be private (TMPDIR in /root): sway's folder is in /tmp, made
+  # by mktemp and handed over whole, so no other user can have planted anything in it.
+  compositor=$(mktemp -d /tmp/orvelane-sway.XXXXXXXX)
+  sway_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
+sway_runtime=$compositor/runtime
+runtime=$work/runtime
+mkdir -p "$sway_runtime" "$runtime" "$work/config"
+chmod 700 "$sway_runtime" "$runtime"
+printf 'output HEADLESS-1 resolution 1280x800\n' >"$compositor/sway.conf"
+[ "$compositor" = "$work" ] || chown -R nobody:nogroup "$compositor"
 # Every program of the session sees the same, small environment.
 session=(HOME="$work" XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$work/config" PATH=/usr/bin:/bin
-         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
          # A sanitizer build's settings go through, but for the leak check: on Wayland the program
          # leaves Qt's display connection to the end of the process, which skips that check anyway.
          # The other window tests check for leaks.
          LSAN_OPTIONS="${LSAN_OPTIONS:-}:detect_leaks=0" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
-run() { "${as_user[@]}" env -i "${session[@]}" "$@"; }
+run() { env -i "${session[@]}" "$@"; }
 # In the background, its process the one that $! names, so that it can be waited for and ended.
-spawn() { "${as_user[@]}" env -i "${session[@]}" "$@" & }
+spawn() { env -i "${session[@]}" "$@" & }
 fail() {
   echo "FAIL: $*" >&2
   for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }; done
@@ -37,15 +49,18 @@ fail() {
 }
 
 echo "1. sway, headless"
-spawn sway -c "$work/sway.conf" >"$work/sway.log" 2>&1
+"${sway_as[@]}" env -i HOME="$compositor" XDG_RUNTIME_DIR="$sway_runtime" PATH=/usr/bin:/bin \
+  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$compositor/sway.conf" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 for _ in $(seq 100); do
-  display=$(cd "$runtime" && ls wayland-[0-9] 2>/dev/null | head -n 1 || true)
-  ipc=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+  display=$(ls "$sway_runtime"/wayland-[0-9] 2>/dev/null | head -n 1 || true)
+  ipc=$(ls "$sway_runtime"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
   [ -n "$display" ] && [ -n "$ipc" ] && break
   sleep 0.1
 done
 [ -n "$display" ] && [ -n "$ipc" ] || fail "sway did not start"
+# An absolute WAYLAND_DISPLAY is the socket itself, wherever the client's runtime folder is.
 session+=(WAYLAND_DISPLAY="$display" SWAYSOCK="$ipc")
 
 echo "2. orvelane on Qt's Wayland plugin, and 'd' typed into the focused disc list"

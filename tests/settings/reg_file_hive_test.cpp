@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -42,9 +43,11 @@ fs::perms permissionsOf(const fs::path& path) {
 
 constexpr uid_t kNobody = 65534;
 
-// Root passes every permission check; the folder then goes to the user the check runs as.
+// Root passes every permission check; the folder, and all in it, then goes to the user the check
+// runs as.
 void handOverForChecks(const fs::path& tree) {
   if (geteuid() != 0) return;
+  if (lchown(tree.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << tree;
   for (const auto& entry : fs::recursive_directory_iterator(tree)) {
     if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << entry.path();
   }
@@ -74,15 +77,31 @@ struct FileForm {
   TForm1 form{Platform{clipboard, separator, shell, errors, hive}};
 };
 
+// Whether a user other than the owners can walk down to the folder.
+bool othersCanReach(const fs::path& folder) {
+  for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+    if ((fs::status(at).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    if (at == at.root_path()) break;
+  }
+  return true;
+}
+
+// A fresh folder of the caller's, which the unprivileged checks can enter but no one else write:
+// in the caller's temporary folder, or in /tmp when that one is private (TMPDIR under /root).
+fs::path makeTestRoot() {
+  fs::path base = fs::temp_directory_path();
+  if (geteuid() == 0 && !othersCanReach(base)) base = "/tmp";
+  std::string pattern = (base / "orvelane-hive-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw fs::filesystem_error("mkdtemp", base, std::error_code(errno, std::generic_category()));
+  fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  return pattern;
+}
+
 class RegFileHiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("orvelane-hive-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::permissions(root, fs::perms::all);  // "nobody" must reach the folders below
+    root = makeTestRoot();
     folder = root / "config" / "Kandrimo";
     file = folder / "Orvelane.reg";
   }
