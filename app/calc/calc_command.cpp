@@ -48,7 +48,7 @@ class NoRegistry : public RegistryApi {
   bool setValue(RegKey, std::string_view, RegType, std::span<const std::uint8_t>) override {
     return false;
   }
-  void closeKey(RegKey) override {}
+  bool closeKey(RegKey) override { return true; }
 };
 
 // Sets each given value as its field's text, the way a user's edit would, then calculates as any

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "orvelane/messages.h"
@@ -10,7 +11,7 @@
 namespace orvelane {
 
 bool TRegistry::OpenKeyReadOnly(std::string_view path) {
-  CloseKey();
+  closeQuietly();
   for (const std::uint32_t mask :
        {access::kRead, access::kReadControlQueryEnumerate, access::kQueryValue}) {
     key_ = api_.openKey(root_, path, mask);
@@ -20,15 +21,21 @@ bool TRegistry::OpenKeyReadOnly(std::string_view path) {
 }
 
 bool TRegistry::OpenKey(std::string_view path) {
-  CloseKey();
+  closeQuietly();
   key_ = api_.createKey(root_, path);
   return key_.has_value();
 }
 
 void TRegistry::CloseKey() {
-  if (!key_) return;
-  api_.closeKey(*key_);
+  if (const auto lost = closeQuietly()) throw ERegistryException(messages::failedToSetData(*lost));
+}
+
+std::optional<std::string> TRegistry::closeQuietly() {
+  if (!key_) return std::nullopt;
+  const bool stored = api_.closeKey(*key_);
   key_.reset();
+  auto written = std::exchange(firstWritten_, std::nullopt);
+  return stored ? std::nullopt : written;
 }
 
 RegKey TRegistry::currentKey(std::string_view name) const {
@@ -67,12 +74,17 @@ std::int32_t TRegistry::ReadInteger(std::string_view name) {
   return static_cast<std::int32_t>(value);
 }
 
+void TRegistry::write(std::string_view name, RegType type, std::span<const std::uint8_t> data) {
+  if (!key_ || !api_.setValue(*key_, name, type, data)) {
+    throw ERegistryException(messages::failedToSetData(name));
+  }
+  if (!firstWritten_) firstWritten_ = std::string(name);
+}
+
 void TRegistry::WriteString(std::string_view name, std::string_view text) {
   std::vector<std::uint8_t> data(text.begin(), text.end());
   data.push_back(0);
-  if (!key_ || !api_.setValue(*key_, name, RegType::Sz, data)) {
-    throw ERegistryException(messages::failedToSetData(name));
-  }
+  write(name, RegType::Sz, data);
 }
 
 void TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
@@ -80,9 +92,7 @@ void TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
   const std::array<std::uint8_t, 4> data{
       static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
       static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-  if (!key_ || !api_.setValue(*key_, name, RegType::Dword, data)) {
-    throw ERegistryException(messages::failedToSetData(name));
-  }
+  write(name, RegType::Dword, data);
 }
 
 }  // namespace orvelane

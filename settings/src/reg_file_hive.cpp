@@ -119,19 +119,17 @@ bool RegFileHive::setValue(RegKey key, std::string_view name, RegType type,
   const auto found = keys_.find(key);
   if (found == keys_.end() || !found->second.writable) return false;
   KeyState& state = found->second;
-  const RegDocument before = state.document;
-  state.document.set({std::string(name), type, {data.begin(), data.end()}});
-  if (!write(state)) {
-    state.document = before;
-    return false;
-  }
+  RegDocument after = state.document;
+  after.set({std::string(name), type, {data.begin(), data.end()}});
+  // The next start would refuse a larger file, so such a value fails as a full disc does.
+  if (after.serialise().size() > kMaxFileSize) return false;
+  state.document = std::move(after);
+  state.unstored = true;
   return true;
 }
 
 bool RegFileHive::write(KeyState& key) {
-  // The next start would refuse a larger file, so such a save fails as a full disc does.
   const std::string content = key.document.serialise();
-  if (content.size() > kMaxFileSize) return false;
   if (key.setAsideBeforeWrite) {
     const auto aside = freeSetAsidePath(*file_);
     if (!aside || ::rename(file_->c_str(), aside->c_str()) != 0) return false;
@@ -142,11 +140,14 @@ bool RegFileHive::write(KeyState& key) {
   return replaceFile(key.target, content, key.mode);
 }
 
-void RegFileHive::closeKey(RegKey key) {
+bool RegFileHive::closeKey(RegKey key) {
   const auto found = keys_.find(key);
-  if (found == keys_.end()) return;
-  if (found->second.folderLock >= 0) ::close(found->second.folderLock);
+  if (found == keys_.end()) return true;
+  KeyState& state = found->second;
+  const bool stored = !state.unstored || write(state);
+  if (state.folderLock >= 0) ::close(state.folderLock);
   keys_.erase(found);
+  return stored;
 }
 
 }  // namespace orvelane::settings

@@ -57,8 +57,10 @@ bool WindowsRegistry::setValue(RegKey key, std::string_view name, RegType type,
                         data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
-void WindowsRegistry::closeKey(RegKey key) {
+// The registry holds every value set from the moment RegSetValueEx returns.
+bool WindowsRegistry::closeKey(RegKey key) {
   RegCloseKey(handle(key));
+  return true;
 }
 
 }  // namespace orvelane::settings

@@ -247,6 +247,20 @@ TEST_F(SettingsStore, AFailedWriteKeepsTheWindowOpenAndALaterCloseSavesAgain) {
   EXPECT_EQ(registry.writtenNames.size(), 15u);
 }
 
+// A store that keeps the writes until the close and then cannot store them names the first.
+TEST_F(SettingsStore, WritesLostAtTheCloseKeepTheWindowOpenNamingTheFirstValue) {
+  form.windowShown();
+  registry.failingClose = true;
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(f.errors.messages, std::vector<std::string>{"Failed to set data for 'BitrateAudio'"});
+  EXPECT_EQ(registry.writtenNames.size(), 15u);
+  EXPECT_EQ(registry.openKeys, 0);
+
+  registry.failingClose = false;
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(f.errors.messages.size(), 1u);
+}
+
 // A program told to end saves once and hands back the failure instead of showing a box.
 TEST_F(SettingsStore, ASaveAtTerminationReturnsItsFailureUnshown) {
   form.windowShown();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "fakes.h"
 #include "orvelane/settings/hive_path.h"
@@ -336,29 +340,106 @@ TEST_F(RegFileHiveTest, ALinkedFileKeepsItsLinkAndItsMode) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
 }
 
-TEST_F(RegFileHiveTest, AFullDiscMidwayKeepsEveryValueBeforeIt) {
+// A full disc at the close: the file keeps the whole old set, and closing again saves.
+TEST_F(RegFileHiveTest, AFullDiscAtTheCloseKeepsTheWholeOldFile) {
   FileForm app(file);
   startAndChooseDisc(app, 4);
-  // Files may grow only so far: the first values fit, a later whole file does not.
-  const std::size_t limit = 300;
+  ASSERT_TRUE(app.form.close());
+  const std::string saved = readFile(file);
+  app.form.mediaTypeSelect.userSelect(1);
   handOverForChecks(root);
-  const bool failedMidway = inUnprivilegedChild([&] {
-    // The program itself turns the size limit's signal into a failed write.
-    const rlimit small{limit, limit};
+  const bool failedWhole = inUnprivilegedChild([&] {
+    // Files may grow only so far, short of a whole file. The program itself turns the size
+    // limit's signal into a failed write.
+    const rlimit small{saved.size() / 2, saved.size() / 2};
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool closed = app.form.close();
-    return !closed && app.errors.messages.size() == 1 &&
-           app.errors.messages[0] != "Failed to set data for 'BitrateAudio'";
+    return !app.form.close() &&
+           app.errors.messages == std::vector<std::string>{"Failed to set data for 'BitrateAudio'"};
   });
-  EXPECT_TRUE(failedMidway);
-  // What reached the disc is a whole file holding the values before the one named.
-  const std::string stored = readFile(file);
-  const auto doc = RegDocument::parse(stored, kKey);
-  ASSERT_TRUE(doc);
-  EXPECT_NE(doc->find("DiskSize"), nullptr);
-  EXPECT_EQ(doc->find("AudioIndex"), nullptr);
-  EXPECT_LE(stored.size(), limit);
+  EXPECT_TRUE(failedWhole);
+  EXPECT_EQ(readFile(file), saved);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  ASSERT_TRUE(app.form.close());
+  EXPECT_NE(readFile(file).find("\"DiskIndex\"=dword:00000001"), std::string::npos);
+}
+
+// One close is one new file: one temporary file, renamed once over the old one.
+TEST_F(RegFileHiveTest, OneCloseReplacesTheFileOnce) {
+  FileForm app(file);
+  startAndChooseDisc(app, 1);
+  ASSERT_TRUE(app.form.close());
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  app.form.mediaTypeSelect.userSelect(2);
+  ASSERT_TRUE(app.form.close());
+
+  std::vector<std::string> events;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      const std::string name = event->len ? event->name : "";
+      const bool temporary = name.starts_with(".Orvelane.reg.orvelane-save-");
+      if (event->mask & IN_CREATE)
+        events.push_back(temporary ? "create temporary" : "create " + name);
+      if (event->mask & IN_CLOSE_WRITE)
+        events.push_back(temporary ? "write temporary" : "write " + name);
+      if (event->mask & IN_MOVED_TO) events.push_back("rename to " + name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(events, (std::vector<std::string>{"create temporary", "write temporary",
+                                              "rename to Orvelane.reg"}));
+  EXPECT_NE(readFile(file).find("\"DiskIndex\"=dword:00000002"), std::string::npos);
+}
+
+// Killed at any moment of its closes, the program leaves the whole set of one close or another.
+TEST_F(RegFileHiveTest, AKillDuringACloseLeavesOneWholeSet) {
+  std::mt19937 random(20261214);
+  int whole = 0;
+  for (int round = 0; round < 100; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(ready[0]);
+      FileForm app(file);
+      app.form.create();
+      app.form.windowShown();
+      for (long generation = 1000L * (round + 1);; ++generation) {
+        const std::string text = std::to_string(generation);
+        for (TEdit* field : {&app.form.audioBitrate, &app.form.titlesBitrate, &app.form.diskSize,
+                             &app.form.overheadEdit}) {
+          field->userEdit(text);
+        }
+        if (!app.form.close()) _exit(1);
+        if (generation == 1000L * (round + 1) && write(ready[1], "s", 1) != 1) _exit(1);
+      }
+    }
+    close(ready[1]);
+    char saved = 0;
+    ASSERT_EQ(read(ready[0], &saved, 1), 1) << "the child did not save, round " << round;
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+    const auto doc = RegDocument::parse(readFile(file), kKey);
+    ASSERT_TRUE(doc) << "round " << round;
+    std::set<std::string> texts;
+    for (const char* name : {"BitrateAudio", "BitrateTitles", "DiskSize", "Overhead"}) {
+      const RegValue* value = doc->find(name);
+      ASSERT_NE(value, nullptr) << name << ", round " << round;
+      texts.emplace(value->data.begin(), value->data.end());
+    }
+    EXPECT_EQ(texts.size(), 1u) << "a mix of closes, round " << round;
+    whole += texts.size() == 1;
+  }
+  EXPECT_EQ(whole, 100);
 }
 
 TEST(DefaultHivePath, FollowsXdgConfigHome) {

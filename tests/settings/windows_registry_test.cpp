@@ -34,7 +34,7 @@ class RecordingRegistry : public RegistryApi {
     written.emplace_back(name);
     return real.setValue(key, name, type, data);
   }
-  void closeKey(RegKey key) override { real.closeKey(key); }
+  bool closeKey(RegKey key) override { return real.closeKey(key); }
 
   WindowsRegistry real;
   std::vector<std::uint32_t> masks;

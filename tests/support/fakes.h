@@ -65,7 +65,7 @@ class MemoryRegistry : public RegistryApi {
                       std::optional<std::span<std::uint8_t>> buffer) override;
   bool setValue(RegKey key, std::string_view name, RegType type,
                 std::span<const std::uint8_t> data) override;
-  void closeKey(RegKey key) override;
+  bool closeKey(RegKey key) override;
 
   void putText(const std::string& name, std::string_view text, RegType type = RegType::Sz);
   void putDword(const std::string& name, std::int32_t value);
@@ -76,6 +76,7 @@ class MemoryRegistry : public RegistryApi {
   std::vector<std::uint32_t> deniedMasks;  // openKey fails with these
   bool creationDenied = false;
   std::optional<std::size_t> failingWrite;  // the write, counted from 0, that fails
+  bool failingClose = false;                // a close loses what was written since the opening
   std::map<std::string, Value> values;
   std::vector<std::string> writtenNames;   // in the order they were written
   std::vector<std::uint32_t> openedMasks;  // every mask openKey was tried with

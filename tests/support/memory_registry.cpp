@@ -46,8 +46,9 @@ bool MemoryRegistry::setValue(RegKey, std::string_view name, RegType type,
   return true;
 }
 
-void MemoryRegistry::closeKey(RegKey) {
+bool MemoryRegistry::closeKey(RegKey) {
   --openKeys;
+  return !failingClose;
 }
 
 void MemoryRegistry::putText(const std::string& name, std::string_view text, RegType type) {

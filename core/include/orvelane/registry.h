@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,7 @@ class ERegistryException : public Exception {
 class TRegistry {
  public:
   explicit TRegistry(RegistryApi& api) : api_(api) {}
-  ~TRegistry() { CloseKey(); }
+  ~TRegistry() { closeQuietly(); }
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
@@ -31,6 +32,8 @@ class TRegistry {
   bool OpenKeyReadOnly(std::string_view path);
   // Opens for writing, creating the key when it is missing.
   bool OpenKey(std::string_view path);
+  // Throws ERegistryException, naming the first value written since the key was opened, when the
+  // writes could not be stored.
   void CloseKey();
 
   bool ValueExists(std::string_view name);
@@ -45,10 +48,14 @@ class TRegistry {
  private:
   // The open key, for reading the named value; with none open the read fails.
   RegKey currentKey(std::string_view name) const;
+  // The first value written since the key was opened, when its writes were lost.
+  std::optional<std::string> closeQuietly();
+  void write(std::string_view name, RegType type, std::span<const std::uint8_t> data);
 
   RegistryApi& api_;
   RootKey root_ = RootKey::CurrentUser;
   std::optional<RegKey> key_;
+  std::optional<std::string> firstWritten_;
 };
 
 }  // namespace orvelane

@@ -58,8 +58,9 @@ class RegistryApi {
   // Creates or replaces the value.
   virtual bool setValue(RegKey key, std::string_view name, RegType type,
                         std::span<const std::uint8_t> data) = 0;
-  // Without flushing.
-  virtual void closeKey(RegKey key) = 0;
+  // Without flushing. A store that holds a key's writes until its close (as the settings file
+  // does) answers false when they could not be stored; the registry itself always has them.
+  virtual bool closeKey(RegKey key) = 0;
 };
 
 }  // namespace orvelane

@@ -18,11 +18,12 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The current user's registry as one registry export file holding the settings key. Every value
-// written is on disk before the write returns: the whole file is written anew beside the old one
-// (beside the link's target, when it is a link), flushed and renamed over it. A key opened for
-// writing holds a lock on the folder until it is closed, so two saves never interleave and the
-// later one decides. Only a regular file of at most kMaxFileSize bytes is read; anything else in
+// The current user's registry as one registry export file holding the settings key. As in the
+// registry itself, the values written to an open key are held in memory; closing the key stores
+// them all at once: the whole file is written anew beside the old one (beside the link's target,
+// when it is a link), flushed and renamed over it, so the file holds either every value of the
+// close or none. A key opened for writing holds a lock on the folder until it is closed, so two
+// saves never interleave and the later one decides. Only a regular file of at most kMaxFileSize bytes is read; anything else in
 // its place is moved aside before the first write, and that is said on `notices`.
 class RegFileHive : public RegistryApi {
  public:
@@ -38,7 +39,7 @@ class RegFileHive : public RegistryApi {
                       std::optional<std::span<std::uint8_t>> buffer) override;
   bool setValue(RegKey key, std::string_view name, RegType type,
                 std::span<const std::uint8_t> data) override;
-  void closeKey(RegKey key) override;
+  bool closeKey(RegKey key) override;
 
  private:
   struct KeyState {
@@ -48,6 +49,7 @@ class RegFileHive : public RegistryApi {
     int folderLock = -1;
     std::filesystem::path target;       // the file written: the settings file, or its link's target
     std::optional<std::uint32_t> mode;  // kept from the file replaced
+    bool unstored = false;              // values written since the file was last replaced
   };
 
   struct HiveFile {

@@ -15,7 +15,7 @@ class WindowsRegistry : public RegistryApi {
                       std::optional<std::span<std::uint8_t>> buffer) override;
   bool setValue(RegKey key, std::string_view name, RegType type,
                 std::span<const std::uint8_t> data) override;
-  void closeKey(RegKey key) override;
+  bool closeKey(RegKey key) override;
 };
 
 }  // namespace orvelane::settings
