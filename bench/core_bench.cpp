@@ -26,6 +26,29 @@ void BM_FirstDiscChoiceChain(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstDiscChoiceChain);
 
+// One keystroke in a field of a filled-in form: its change chain, the calculation, the clipboard.
+void BM_KeystrokeChain(benchmark::State& state) {
+  testing::FormFixture f;
+  f.form.windowShown();
+  f.form.mediaTypeSelect.userSelect(0);
+  const std::string texts[] = {"192", "1920"};
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    f.form.audioBitrate.userEdit(texts[typed++ & 1]);
+    benchmark::DoNotOptimize(f.form.vbrEdit.text().data());
+  }
+}
+BENCHMARK(BM_KeystrokeChain);
+
+// What pausing for a fresh form costs the timer itself, to take away from the first choice's time.
+void BM_PauseResumeOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PauseResumeOnly);
+
 template <class Float>
 void BM_CalculateBitrate(benchmark::State& state) {
   BitrateInputs in;

@@ -29,13 +29,24 @@ Parts split(const Int128& value) {
           static_cast<std::uint64_t>(magnitude & mask)};
 }
 
+// Boost's own operation aligns operands whose exponents differ by less than 64 in a double-width
+// integer, exactly, before its one rounding; its fault lies beyond that. The wide path costs
+// several times as much, and the calculation's operands are nearly always this close.
+bool closeExponents(const Extended& a, const Extended& b) {
+  if (a == 0 || b == 0 || !isfinite(a) || !isfinite(b)) return false;
+  const auto gap = static_cast<long>(a.backend().exponent()) - b.backend().exponent();
+  return gap > -64 && gap < 64;
+}
+
 }  // namespace
 
 Extended sum(const Extended& a, const Extended& b) {
+  if (closeExponents(a, b)) return a + b;
   return Extended(Wide(a) + Wide(b));
 }
 
 Extended difference(const Extended& a, const Extended& b) {
+  if (closeExponents(a, b)) return a - b;
   return Extended(Wide(a) - Wide(b));
 }
 

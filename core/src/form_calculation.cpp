@@ -18,7 +18,8 @@ void TForm1::formatControlDigits() {
                        static_cast<TEdit*>(&overheadEdit), static_cast<TEdit*>(&titlesBitrate),
                        static_cast<TEdit*>(&tHour), static_cast<TEdit*>(&tMinute),
                        static_cast<TEdit*>(&tSecond)}) {
-    field->setText(formatDigits(field->text()));
+    // A text that is already all it may be stays as it is: no copy, no change.
+    if (!isFormattedDigits(field->text())) field->setText(formatDigits(field->text()));
   }
   struct Clamp {
     TEdit& field;

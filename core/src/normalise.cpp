@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/normalise.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -10,8 +11,14 @@
 
 namespace orvelane {
 
+bool isFormattedDigits(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxDigits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string formatDigits(std::string_view text) {
   std::string digits;
+  digits.reserve(std::min(text.size(), kMaxDigits));
   std::size_t characters = 0;
   for (const char byte : text) {
     const auto b = static_cast<unsigned char>(byte);

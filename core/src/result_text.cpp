@@ -2,6 +2,9 @@
 #include "orvelane/result_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "orvelane/utf8.h"
@@ -19,36 +22,75 @@ struct Decimal {
   int exponent = 0;
 };
 
-using boost::multiprecision::cpp_int;
+// A non-negative integer as base-2^32 limbs, least significant first: plain 64-bit arithmetic,
+// the same on every compiler, and no more than a result needs.
+using Limbs = std::vector<std::uint32_t>;
 
-// The decimal digits of a positive integer, eighteen at a time.
-std::string decimalDigits(cpp_int n) {
-  constexpr std::uint64_t kChunk = 1'000'000'000'000'000'000;
-  std::vector<std::uint64_t> chunks;  // least significant first
-  while (n > 0) {
-    cpp_int quotient, remainder;
-    boost::multiprecision::divide_qr(n, cpp_int(kChunk), quotient, remainder);
-    chunks.push_back(static_cast<std::uint64_t>(remainder));
-    n = std::move(quotient);
+void multiplyBy(Limbs& n, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : n) {
+    const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+    limb = static_cast<std::uint32_t>(product);
+    carry = product >> 32;
   }
+  if (carry != 0) n.push_back(static_cast<std::uint32_t>(carry));
+}
+
+// Divides in place and gives the remainder.
+std::uint32_t divideBy(Limbs& n, std::uint32_t divisor) {
+  std::uint64_t remainder = 0;
+  for (auto limb = n.rbegin(); limb != n.rend(); ++limb) {
+    const std::uint64_t current = (remainder << 32) | *limb;
+    *limb = static_cast<std::uint32_t>(current / divisor);
+    remainder = current % divisor;
+  }
+  while (!n.empty() && n.back() == 0)
+    n.pop_back();
+  return static_cast<std::uint32_t>(remainder);
+}
+
+// The decimal digits of a positive integer, nine at a time.
+std::string decimalDigits(Limbs n) {
+  constexpr std::uint32_t kChunk = 1'000'000'000;
+  constexpr std::size_t kChunkDigits = 9;
+  std::vector<std::uint32_t> chunks;  // least significant first
+  chunks.reserve(n.size() + 1);
+  while (!n.empty())
+    chunks.push_back(divideBy(n, kChunk));
   std::string digits = std::to_string(chunks.back());
+  digits.reserve(chunks.size() * kChunkDigits);
+  char text[16];
   for (auto it = chunks.rbegin() + 1; it != chunks.rend(); ++it) {
-    const std::string chunk = std::to_string(*it);
-    digits.append(kExactDigits - chunk.size(), '0').append(chunk);
+    const auto end = std::to_chars(std::begin(text), std::end(text), *it).ptr;
+    const auto length = static_cast<std::size_t>(end - text);
+    digits.append(kChunkDigits - length, '0').append(text, length);
   }
   return digits;
 }
 
 Decimal exactDecimal(const BinaryValue& value) {
+  Limbs n{static_cast<std::uint32_t>(value.significand),
+          static_cast<std::uint32_t>(value.significand >> 32)};
+  n.reserve(8);
+  if (n.back() == 0) n.pop_back();
   Decimal out;
   if (value.exponent >= 0) {
-    out.digits = decimalDigits(cpp_int(value.significand) << value.exponent);
+    const auto shift = static_cast<unsigned>(value.exponent);
+    n.insert(n.begin(), shift / 32, 0);
+    multiplyBy(n, std::uint32_t{1} << (shift % 32));
+    out.digits = decimalDigits(std::move(n));
     out.exponent = static_cast<int>(out.digits.size());
   } else {
     // significand / 2^k == significand * 5^k / 10^k
     const unsigned k = static_cast<unsigned>(-value.exponent);
-    out.digits =
-        decimalDigits(cpp_int(value.significand) * boost::multiprecision::pow(cpp_int(5), k));
+    constexpr unsigned kPowersAtOnce = 13;  // 5^13 < 2^32
+    for (unsigned done = 0; done < k; done += kPowersAtOnce) {
+      std::uint32_t factor = 1;
+      for (unsigned i = done; i < std::min(k, done + kPowersAtOnce); ++i)
+        factor *= 5;
+      multiplyBy(n, factor);
+    }
+    out.digits = decimalDigits(std::move(n));
     out.exponent = static_cast<int>(out.digits.size()) - static_cast<int>(k);
   }
   return out;

@@ -128,6 +128,31 @@ TEST(ResultText, RoundsTo18DigitsBeforeCuttingTo15) {
   EXPECT_EQ(resultText(binaryValue(Extended("0.100000000000000499")), U'.'), "0.1");
 }
 
+// Every sum and difference is the exact one rounded once, whatever the gap between the exponents:
+// the fast path for close operands and the wide one for the rest, against an exact oracle.
+TEST(ExtendedArithmetic, RoundsOnceAtEveryExponentGap) {
+  namespace mp = boost::multiprecision;
+  using Exact = mp::number<mp::backends::cpp_bin_float<512, mp::backends::digit_base_2, void,
+                                                       std::int32_t, -20000, 20000>,
+                           mp::et_off>;
+  std::mt19937_64 random(20261214);
+  for (int i = 0; i < 200000; ++i) {
+    const int gap = i % 140;
+    // Full 64-bit significands, the top bit set; now and then one with a long run of zeros.
+    const auto significand = [&] {
+      const std::uint64_t bits = random() | (std::uint64_t{1} << 63);
+      return random() % 4 == 0 ? bits & ~((std::uint64_t{1} << (random() % 63)) - 1) : bits;
+    };
+    Extended a = ldexp(Extended(significand()), 10);
+    Extended b = ldexp(Extended(significand()), 10 - gap);
+    if (random() % 2) a = -a;
+    if (random() % 2) b = -b;
+    if (random() % 2) std::swap(a, b);
+    ASSERT_EQ(sum(a, b), Extended(Exact(a) + Exact(b))) << "gap " << gap;
+    ASSERT_EQ(difference(a, b), Extended(Exact(a) - Exact(b))) << "gap " << gap;
+  }
+}
+
 template <class Float>
 std::pair<std::string, BinaryValue> outcome(const BitrateInputs& in) {
   try {

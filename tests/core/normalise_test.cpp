@@ -33,6 +33,16 @@ TEST(FormatDigits, KeepsTheDigitsOfTheFirst18Characters) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(formatDigits(row.text), row.digits);
+    EXPECT_FALSE(isFormattedDigits(row.text) && std::string_view(row.text) != row.digits);
+  }
+}
+
+// The shortcut the change chain takes must agree with the rule it skips.
+TEST(FormatDigits, IsFormattedExactlyWhenFormattingChangesNothing) {
+  for (const char* text : {"", "0", "0015", "4.37", "123456789012345678", "1234567890123456789",
+                           "-5", "12 ", "\xd9\xa3", "9"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(isFormattedDigits(text), formatDigits(text) == text);
   }
 }
 

@@ -13,6 +13,8 @@ inline constexpr std::size_t kMaxDigits = 18;
 // The decimal digits among the first 18 characters of a text, or "0" when there are none.
 // Characters are counted as UTF-8 sequences; leading zeros are kept.
 std::string formatDigits(std::string_view text);
+// Whether formatDigits leaves the text as it is: 1 to 18 digits and nothing else.
+bool isFormattedDigits(std::string_view text);
 
 // Decimal text to integer. Both throw Exception("'text' is not a valid integer value") for anything
 // but an optionally signed run of digits within the type's range.
