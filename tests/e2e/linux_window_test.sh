@@ -75,6 +75,19 @@ read -r fl fr ft fb < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; 
   fail "outer size $((width + fl + fr))x$((height + ft + fb)), expected 640x291"
 [ "$((left - fl)),$((top - ft))" = "320,254" ] ||
   fail "outer corner at $((left - fl)),$((top - ft)), expected 320,254 on 1280x800"
+# Every size of the icon is handed to the window manager, made without an image plugin.
+icon_sizes=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | python3 -c '
+import sys
+data = [int(n) for n in sys.stdin.read().split("=", 1)[1].split(",")]
+sizes = []
+while data:
+    sizes.append("%dx%d" % (data[0], data[1]))
+    data = data[2 + data[0] * data[1]:]
+print(" ".join(sizes))')
+[ "$icon_sizes" = "16x16 24x24 32x32 48x48 64x64 128x128 256x256" ] ||
+  fail "the window manager got the icon in these sizes: $icon_sizes"
+! grep -q 'plugins/imageformats/' "/proc/$pid/maps" ||
+  fail "image plugins loaded: $(grep -o '[^/]*imageformats/[^ ]*' "/proc/$pid/maps" | sort -u)"
 echo "1b. a double-click on the caption does not maximise the window"
 double_click_caption "$window"
 sleep 1

@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "app_icon.h"
 #include "form_fonts.h"
 #include "orvelane/ui/form_description.h"
 #include "orvelane/ui/window_placement.h"
@@ -53,11 +54,22 @@ TEST_F(LayoutTest, AMaximiseIsUndoneAtOnce) {
   QTRY_COMPARE(window->geometry(), before);
 }
 
+// Each size is the pixmap of the artwork's own PNG, pixel for pixel; a size between is drawn from
+// the next larger one.
 TEST_F(LayoutTest, TheWindowCarriesItsIconAtEverySize) {
-  const QList<QSize> sizes = window->windowIcon().availableSizes();
+  const QIcon icon = window->windowIcon();
+  const QList<QSize> sizes = icon.availableSizes();
   for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(sizes.contains(QSize(size, size)));
+    const QImage png(QStringLiteral(ORVELANE_ICONS "/orvelane-%1.png").arg(size), "png");
+    ASSERT_FALSE(png.isNull());
+    EXPECT_TRUE(icon.pixmap(size).toImage() == QPixmap::fromImage(png).toImage());
   }
+  EXPECT_EQ(icon.pixmap(20).size(), QSize(20, 20));
+  EXPECT_EQ(icon.pixmap(512).size(), QSize(256, 256));
+  // Decoded once for the whole program: the application's icon and the window's share the pixels.
+  EXPECT_EQ(applicationIcon().pixmap(32).cacheKey(), icon.pixmap(32).cacheKey());
 }
 
 TEST_F(LayoutTest, FieldsUseBoldFieldFontAndHeadingsTheBoldHeadingFont) {

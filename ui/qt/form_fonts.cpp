@@ -12,6 +12,28 @@
 
 namespace orvelane::qt {
 
+namespace {
+
+// Listed once: asking Qt about one missing family has fontconfig sort out its aliases every time.
+const QStringList& installedFamilies() {
+  static const QStringList families = QFontDatabase::families();
+  return families;
+}
+
+// The family the face is drawn in: itself, else its first installed substitute. Asked for by that
+// name, every role shares one list of fallback families, which fontconfig is slow to sort out.
+QString installedFamily(std::string_view face) {
+  const auto installed = [](std::string_view family) {
+    return installedFamilies().contains(toQString(family), Qt::CaseInsensitive);
+  };
+  if (installed(face)) return toQString(face);
+  const auto substitutes = ui::fontSubstitutes(face);
+  const auto found = std::ranges::find_if(substitutes, installed);
+  return toQString(found == substitutes.end() ? face : *found);
+}
+
+}  // namespace
+
 void installFontSubstitutes() {
   for (const ui::FontRole role : {ui::FontRole::Window, ui::FontRole::Heading}) {
     const std::string_view face = ui::fontDescription(role).face;
@@ -48,12 +70,12 @@ std::optional<std::string> missingFontsNotice(const QStringList& installedFamili
 }
 
 std::optional<std::string> missingFontsNotice() {
-  return missingFontsNotice(QFontDatabase::families());
+  return missingFontsNotice(installedFamilies());
 }
 
 QFont formFont(ui::FontRole role, int dpi) {
   const ui::FontDescription& description = ui::fontDescription(role);
-  QFont font(toQString(description.face));
+  QFont font(installedFamily(description.face));
   font.setPixelSize(ui::scaledToDpi(std::abs(description.height), dpi));
   font.setBold(description.bold);
   font.setStyleHint(QFont::SansSerif);

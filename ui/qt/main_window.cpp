@@ -61,6 +61,9 @@ MainWindow::MainWindow(TForm1& form, QtDecimalSeparator& separator)
 
   auto* canvas = new QWidget;
   canvas->setObjectName("Form1");
+  // The controls measure their texts as they are made: in the window's font, not the desktop's,
+  // which would be one more font to load.
+  canvas->setFont(font());
   const ui::Extent extent = ui::controlsExtent();
   canvas->setMinimumSize(ui::scaledToDpi(extent.width, dpi_), ui::scaledToDpi(extent.height, dpi_));
   buildControls(*canvas);
