@@ -125,6 +125,16 @@ TEST_F(ControlsTest, TypeToFindJudgesThePauseByWhenTheKeysWerePressed) {
 
   press(Qt::Key_D, "d", 100700);  // a real pause: a new search
   EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 0);
+
+  // Keys passed on by an accessibility bridge carry no time: the pause is the one they arrive with.
+  QTest::qWait(600);
+  press(Qt::Key_B, "b", 0);
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 2);
+  QTest::qWait(600);
+  press(Qt::Key_D, "d", 0);
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 0);  // "DVD-R", not "bd" again
+  press(Qt::Key_B, "b", 0);  // no pause: "db" begins no disc, and the choice stays
+  EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), 0);
 }
 
 TEST_F(ControlsTest, EditsRunTheChangeHandlerAndNormalisedTextsShowAtOnce) {

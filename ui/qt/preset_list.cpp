@@ -12,12 +12,6 @@ namespace orvelane::qt {
 
 namespace {
 
-// When the key was pressed, not when it is handled: keys queued behind a slow change are judged
-// by the pause the user made.
-TypeToFind::Clock::time_point pressedAt(const QKeyEvent& event) {
-  return TypeToFind::Clock::time_point(std::chrono::milliseconds(event.timestamp()));
-}
-
 bool isTypedText(const QKeyEvent& event) {
   if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString text = event.text();
@@ -25,6 +19,16 @@ bool isTypedText(const QKeyEvent& event) {
 }
 
 }  // namespace
+
+TypeToFind::Clock::time_point KeyClock::pressedAt(unsigned long timestamp) {
+  const TypeToFind::Clock::time_point now = TypeToFind::Clock::now();
+  if (timestamp == 0) return now;
+  const std::chrono::milliseconds stamp(timestamp);
+  // The shortest wait yet between a press and its handling ties the two clocks together.
+  const TypeToFind::Clock::duration offset = now.time_since_epoch() - stamp;
+  if (!offset_ || offset < *offset_) offset_ = offset;
+  return TypeToFind::Clock::time_point(stamp + *offset_);
+}
 
 PresetList::PresetList(TListBox& list, int rowHeight, QWidget* parent)
     : QListWidget(parent), list_(list) {
@@ -79,7 +83,7 @@ void PresetList::focusInEvent(QFocusEvent* event) {
 }
 
 void PresetList::keyPressEvent(QKeyEvent* event) {
-  const auto at = pressedAt(*event);
+  const auto at = keyClock_.pressedAt(event->timestamp());
   if (event->key() == Qt::Key_Backspace) {
     list_.userBackspace(at);
     event->accept();

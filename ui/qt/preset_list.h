@@ -2,10 +2,24 @@
 #pragma once
 
 #include <QListWidget>
+#include <optional>
 
 #include "orvelane/list_box.h"
+#include "orvelane/type_to_find.h"
 
 namespace orvelane::qt {
+
+// When a key was pressed, on the steady clock. A key from the window system carries the time it
+// was pressed, so that keys queued behind a slow change are judged by the pause the user made. A
+// key an accessibility bridge passes on (as Qt's does while a screen reader listens) carries none,
+// and takes the time it is handled.
+class KeyClock {
+ public:
+  TypeToFind::Clock::time_point pressedAt(unsigned long timestamp);
+
+ private:
+  std::optional<TypeToFind::Clock::duration> offset_;
+};
 
 // A list widget that mirrors one of the form's preset lists. Selections by the user (mouse, arrow
 // keys, Home/End, PgUp/PgDn, type-to-find) run its click handler; selections by the program do not.
@@ -33,6 +47,7 @@ class PresetList : public QListWidget {
   void markFirstRowUnselected();
 
   TListBox& list_;
+  KeyClock keyClock_;
   bool showingProgramSelection_ = false;
   int rowBeforePress_ = -1;
 };
