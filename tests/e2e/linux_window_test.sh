@@ -38,11 +38,12 @@ while IFS='|' read -r setting reason; do
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY $setting "$program" >"$work/run0.log" 2>&1 || status=$?
   [ "$status" -eq 1 ] || fail "$setting: status $status, expected 1"
-  [ "$(wc -l <"$work/run0.log")" -eq 1 ] && grep -q "^orvelane: the window cannot start: .*$reason" "$work/run0.log" ||
-    fail "$setting: said '$(cat "$work/run0.log")'"
+  [ "$(wc -l <"$work/run0.log")" -eq 1 ] && grep -q "^orvelane: the window cannot start: .*$reason" "$work/run0.log" &&
+    ! grep -q "Reinstalling" "$work/run0.log" || fail "$setting: said '$(cat "$work/run0.log")'"
 done <<EOT
 DISPLAY=:9999|could not connect to display :9999
 QT_QPA_PLATFORM=no-such-platform|Could not find the Qt platform plugin "no-such-platform"
+WAYLAND_DISPLAY=no-such-socket QT_QPA_PLATFORM=wayland|Failed to create wl_display (No such file or directory)
 EOT
 
 echo "0c. --help and --version need no display either"

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,17 +36,29 @@ bool noDisplay() {
   return needsDisplay && unset("DISPLAY") && unset("WAYLAND_DISPLAY");
 }
 
-// What Qt gave as its reason, as one line: the platform plugin's warnings, which name the cause
+// Part of what Qt says when no platform plugin came up: advice that does not fit a plugin that is
+// installed but cannot reach its display.
+constexpr QStringView kReinstallAdvice = u" Reinstalling the application may fix this problem.";
+
+// Whether a held message says why the platform did not come up: any warning or worse, which the
+// platform plugin gives with or without a category ("Failed to create wl_display (No such file or
+// directory)" has none), and the plugin loader's note of a plugin it found but could not load.
+bool isPartOfTheReason(const HeldMessage& message) {
+  if (message.type == QtWarningMsg || message.type == QtCriticalMsg) return true;
+  return message.type == QtInfoMsg && message.category == "qt.qpa.plugin";
+}
+
+// What Qt gave as its reason, as one line: what the platform plugins said, which names the cause
 // (a display that refuses the connection, a library that is missing), then the end of it.
 QString qtReason(const QString& fatal) {
   QStringList parts;
   for (const HeldMessage& message : held) {
-    if (message.type != QtDebugMsg && message.type != QtInfoMsg &&
-        message.category.startsWith("qt.qpa")) {
-      parts << message.text.simplified();
-    }
+    if (isPartOfTheReason(message)) parts << message.text.simplified();
   }
-  parts << fatal.section(u'\n', 0, 0).simplified();
+  QString end = fatal.section(u'\n', 0, 0).simplified();
+  end.remove(kReinstallAdvice.toString());
+  parts << end;
+  parts.removeDuplicates();
   return parts.join(u"; ");
 }
 
