@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "accessibility.h"
 #include "app_icon.h"
 #include "display_guard.h"
 #include "form_fonts.h"
@@ -56,6 +57,7 @@ int runWindow() {
   QGuiApplication::setDesktopFileName(ORVELANE_APP_ID);
   QApplication::setWindowIcon(qt::applicationIcon());
   qt::installFontSubstitutes();
+  qt::installAccessibleInterfaces();
   if (const auto notice = qt::missingFontsNotice()) std::cerr << *notice << '\n';
 
   settings::RegFileHive registry(settings::defaultHivePath(), std::cerr);

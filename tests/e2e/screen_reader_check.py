@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 """What a screen reader finds in the running Orvelane window, through AT-SPI: every focusable
 control named from the captions the window shows, each field tied to its label, the two read-only
-fields read-only, and the result field holding the result.
+fields read-only, and the result field holding the result; the window a frame with its title, and
+the credit line a link that a screen reader can press, which opens the developer's page.
 
-Usage: screen_reader_check.py RESULT"""
+Usage: screen_reader_check.py RESULT OPENED-FILE"""
 import sys
 import time
 
@@ -56,10 +57,44 @@ def labelled_by(node):
     return []
 
 
+def all_below(node):
+    for child in node:
+        yield child
+        yield from all_below(child)
+
+
+def check_frame_and_link(app, opened_file, problems):
+    top = app[0]
+    if top.getRoleName() != "frame" or top.name != "Orvelane":
+        problems.append(f"the window is a {top.getRoleName()} named '{top.name}'")
+    links = [node for node in all_below(app) if node.getRoleName() == "link"]
+    if [link.name for link in links] != ["Разработчик: Жуварнис"]:
+        problems.append(f"links: {[link.name for link in links]}")
+        return
+    action = links[0].queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        problems.append(f"the link's actions are {names}")
+        return
+    action.doAction(names.index("Press"))
+    for _ in range(50):
+        try:
+            with open(opened_file, encoding="utf-8") as opened:
+                if opened.read().strip():
+                    break
+        except FileNotFoundError:
+            pass
+        time.sleep(0.1)
+    else:
+        problems.append("pressing the link opened no page")
+
+
 def main():
     result = sys.argv[1]
-    found = list(focusable(application()))
+    app = application()
+    found = list(focusable(app))
     problems = []
+    check_frame_and_link(app, sys.argv[2], problems)
     if len(found) != len(EXPECTED):
         problems.append(f"{len(found)} focusable controls, expected {len(EXPECTED)}")
     by_name = {node.name: node for node in found}

@@ -12,6 +12,10 @@ export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 start_x_session
+# The developer's page opens in the browser that xdg-open names: here, one that notes the address.
+mkdir "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
 
 # Inside the private bus: the accessibility bus and its registry first, so that the window
 # finds them when it starts; then the window, a disc chosen by typing, and the check.
@@ -20,14 +24,14 @@ set -euo pipefail
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=\$!
 /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)'
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/run.log" 2>&1 &
+PATH="$work/bin:\$PATH" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/run.log" 2>&1 &
 pid=\$!
 trap 'kill \$pid \$launcher 2>/dev/null || true; wait \$pid 2>/dev/null || true' EXIT
 window=\$(wait_for_window Orvelane)
 focus_window "\$window"
 xdotool key --clearmodifiers d
 expect_clipboard "4082.44240477283"
-/usr/bin/python3 "$here/screen_reader_check.py" 4082.44240477283
+/usr/bin/python3 "$here/screen_reader_check.py" 4082.44240477283 "$work/opened"
 SESSION
 export work
 export -f wait_for_window focus_window expect_clipboard

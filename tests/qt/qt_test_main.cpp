@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "accessibility.h"
 #include "form_fonts.h"
 
 // Widget tests run on Qt's offscreen platform unless a display is chosen explicitly.
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
   orvelane::qt::installFontSubstitutes();
+  orvelane::qt::installAccessibleInterfaces();
   return RUN_ALL_TESTS();
 }

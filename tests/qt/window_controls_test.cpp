@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <QAccessible>
+
 #include "orvelane/presets.h"
 #include "window_fixture.h"
 
@@ -161,6 +163,27 @@ TEST_F(ControlsTest, TheCreditLineOpensTheContactPage) {
   QTest::mouseClick(credit, Qt::LeftButton);
   ASSERT_EQ(fakes.shell.urls.size(), 1u);
   EXPECT_EQ(fakes.shell.urls[0], kContactPage);
+
+  // Without a mouse: F1 from any field, and a screen reader's press of the link.
+  edit("mMinute")->setFocus();
+  QTest::keyClick(edit("mMinute"), Qt::Key_F1);
+  ASSERT_EQ(fakes.shell.urls.size(), 2u);
+  EXPECT_EQ(focused(), "mMinute");  // the focus stays where it was
+  QAccessibleInterface* link = QAccessible::queryAccessibleInterface(credit);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->role(), QAccessible::Link);
+  EXPECT_EQ(link->text(QAccessible::Name), QString::fromUtf8("Разработчик: Жуварнис"));
+  ASSERT_NE(link->actionInterface(), nullptr);
+  link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(fakes.shell.urls.size(), 3u);
+  EXPECT_EQ(fakes.shell.urls[2], kContactPage);
+}
+
+TEST_F(ControlsTest, TheWindowIsAFrameTitledAsItIsForScreenReaders) {
+  QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window.get());
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->role(), QAccessible::Window);
+  EXPECT_EQ(top->text(QAccessible::Name), QStringLiteral("Orvelane"));
 }
 
 }  // namespace

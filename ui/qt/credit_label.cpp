@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "credit_label.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
+#include <QShortcut>
 
 namespace orvelane::qt {
 
@@ -12,6 +14,15 @@ CreditLabel::CreditLabel(const QString& text, std::function<void()> onClick, QWi
   colours.setColor(QPalette::WindowText, colours.color(QPalette::Highlight));
   setPalette(colours);
   setAutoFillBackground(true);
+  auto* shortcut = new QShortcut(QKeySequence(kShortcut), this);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, this, [this] { press(); });
+  // With a screen reader listening, Qt may have made this label's interface for screen readers
+  // while only its QLabel part stood: dropped, the link's own is made when next asked for.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+      made != nullptr && made->role() != QAccessible::Link) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 void CreditLabel::mouseReleaseEvent(QMouseEvent* event) {
