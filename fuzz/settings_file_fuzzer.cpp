@@ -37,7 +37,7 @@ std::string readFile(const fs::path& path) {
 
 const fs::path& folder() {
   static const fs::path path = [] {
-    // In memory where possible: every save flushes each value to disk.
+    // In memory where possible: every save flushes the file and its folder to disk.
     char pattern[] = "/dev/shm/orvelane-fuzz-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     check(made != nullptr, "no temporary folder");

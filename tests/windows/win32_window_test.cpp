@@ -93,6 +93,16 @@ TEST_F(Win32WindowTest, ScrolledToTheEndEveryControlShowsWhole) {
   }
 }
 
+TEST_F(Win32WindowTest, F1OpensTheContactPageFromAnyFieldAndLeavesTheFocus) {
+  const HWND minutes = control("mMinute");
+  SetFocus(minutes);
+  MSG f1{minutes, WM_KEYDOWN, VK_F1, 0, 0, {}};
+  ASSERT_TRUE(window->handleDialogKeys(f1));
+  ASSERT_EQ(fakes.shell.urls.size(), 1u);
+  EXPECT_EQ(fakes.shell.urls[0], kContactPage);
+  EXPECT_EQ(GetFocus(), minutes);
+}
+
 TEST_F(Win32WindowTest, AControlReachedByTabComesIntoView) {
   resizeClientTo(300, 120);
   const auto order = ui::tabOrder();

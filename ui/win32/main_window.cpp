@@ -239,6 +239,12 @@ void MainWindow::showCentred(int showCommand) {
 }
 
 bool MainWindow::handleDialogKeys(MSG& message) {
+  // F1 presses the credit line, which is no stop in the tab order, from anywhere in the window.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F1 &&
+      (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+    form_.userClicksLabel8();
+    return true;
+  }
   return IsDialogMessageW(window_, &message);
 }
 
