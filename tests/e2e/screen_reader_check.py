@@ -3,7 +3,8 @@
 """What a screen reader finds in the running Orvelane window, through AT-SPI: every focusable
 control named from the captions the window shows, each field tied to its label, the two read-only
 fields read-only, and the result field holding the result; the window a frame with its title, and
-the credit line a link that a screen reader can press, which opens the developer's page.
+the credit line a link that a screen reader can press, which opens the developer's page; no row
+of a list with nothing chosen reported as focused.
 
 Usage: screen_reader_check.py RESULT OPENED-FILE"""
 import sys
@@ -112,6 +113,12 @@ def main():
     names = [node.name for node in found]
     if len(set(names)) != len(names):
         problems.append(f"names shared by more than one control: {names}")
+    # A list with nothing chosen has no focused row, which a screen reader would read as chosen.
+    for name in ("Битрейт аудио", "Битрейт титров"):
+        node = by_name.get(name)
+        focused = [item.name for item in node or [] if item.getState().contains(pyatspi.STATE_FOCUSED)]
+        if focused:
+            problems.append(f"'{name}', with nothing chosen, reports {focused} as focused")
     shown = by_name.get("Битрейт видео")
     if shown is not None:
         text = shown.queryText().getText(0, -1)

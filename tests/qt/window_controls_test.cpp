@@ -50,6 +50,7 @@ TEST_F(ControlsTest, ArrowsHomeEndAndPagesAreSelectionsByTheUser) {
       EXPECT_GT(row, previousRow);
     }
     ASSERT_GE(row, 0);
+    EXPECT_EQ(audio->selectedItems(), QList<QListWidgetItem*>{audio->item(row)});
     EXPECT_EQ(fakes.form.audioBitrateSelect.itemIndex(), row);
     EXPECT_EQ(shown(edit("audioBitrate")), std::string(kAudioBitrates[row]));
     previousRow = row;
@@ -78,17 +79,32 @@ TEST_F(ControlsTest, ASelectionByTheProgramShowsWithoutAClick) {
   EXPECT_EQ(fakes.clipboard.texts.size(), copies);
 
   fakes.form.mediaTypeSelect.setItemIndex(-1);
-  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), 0);  // the focus mark, not a selection
+  EXPECT_EQ(list("mediaTypeSelect")->currentRow(), -1);  // the focus mark is only painted
   EXPECT_TRUE(list("mediaTypeSelect")->selectedItems().isEmpty());
 }
 
+// The mark is painted on the first row, which is neither selected nor the current row: a screen
+// reader would read a current row as the one chosen.
 TEST_F(ControlsTest, TheDiscListShowsItsFocusOnTheFirstRowWithoutSelectingIt) {
   QListWidget* discs = list("mediaTypeSelect");
   ASSERT_EQ(focused(), "mediaTypeSelect");
-  EXPECT_EQ(discs->currentIndex().row(), 0);
+  EXPECT_FALSE(discs->currentIndex().isValid());
   EXPECT_TRUE(discs->selectedItems().isEmpty());
   EXPECT_EQ(fakes.form.mediaTypeSelect.itemIndex(), -1);
   EXPECT_EQ(shown(edit("diskSize")), "");
+  QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(discs);
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->childCount(), discs->count());
+  for (int i = 0; i < rows->childCount(); ++i)
+    EXPECT_FALSE(rows->child(i)->state().focused) << i;
+
+  const QRect firstRow = discs->visualItemRect(discs->item(0));
+  const QImage marked = discs->viewport()->grab(firstRow).toImage();
+  edit("mHour")->setFocus();
+  const QImage unmarked = discs->viewport()->grab(firstRow).toImage();
+  EXPECT_NE(marked, unmarked);
+  discs->setFocus();
+  EXPECT_EQ(discs->viewport()->grab(firstRow).toImage(), marked);
 }
 
 // A single-selection list box cannot be emptied by the user.

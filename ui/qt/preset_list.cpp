@@ -4,6 +4,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -68,8 +70,9 @@ void PresetList::showItemIndex(int index) {
 }
 
 void PresetList::markFirstRowUnselected() {
-  if (count() > 0)
-    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+  // No current row at all: Qt's screen-reader interface would report a current row as focused,
+  // and so as if it were chosen. The mark on the first row is painted instead.
+  setCurrentIndex(QModelIndex());
 }
 
 void PresetList::focusInEvent(QFocusEvent* event) {
@@ -80,6 +83,22 @@ void PresetList::focusInEvent(QFocusEvent* event) {
     markFirstRowUnselected();
     showingProgramSelection_ = wasShowing;
   }
+}
+
+void PresetList::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  if (!hasFocus() || list_.itemIndex() >= 0 || count() == 0) return;
+  // The first row as the list draws its current row: on the list's base, with the focus mark.
+  const QModelIndex first = model()->index(0, 0);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(first);
+  option.rect.setWidth(std::min(viewport()->width(), option.rect.width()));
+  option.state |= QStyle::State_HasFocus;
+  option.palette.setCurrentColorGroup(QPalette::Normal);
+  QPainter painter(viewport());
+  painter.fillRect(option.rect, palette().brush(QPalette::Base));
+  itemDelegateForIndex(first)->paint(&painter, option, first);
 }
 
 void PresetList::keyPressEvent(QKeyEvent* event) {
@@ -95,12 +114,21 @@ void PresetList::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  // With nothing selected, the first arrow key selects the row the focus mark is on.
-  if (list_.itemIndex() < 0 && count() > 0 &&
-      (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
-    list_.userSelect(0);
-    event->accept();
-    return;
+  // With nothing selected, the first arrow key selects the row the focus mark is on, and the
+  // page and end keys move from it.
+  if (list_.itemIndex() < 0 && count() > 0) {
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+      showItemIndex(0);
+      list_.userSelect(0);
+      event->accept();
+      return;
+    }
+    if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp ||
+        event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+      const bool wasShowing = std::exchange(showingProgramSelection_, true);
+      selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+      showingProgramSelection_ = wasShowing;
+    }
   }
   QListWidget::keyPressEvent(event);
 }

@@ -35,6 +35,7 @@ class PresetList : public QListWidget {
   void focusInEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   // As in a single-selection Windows list box, the user can move the selection but never empty
   // it: Ctrl+click on the selected item, or a click below the items, keeps it.
@@ -43,7 +44,8 @@ class PresetList : public QListWidget {
 
  private:
   void showItemIndex(int index);
-  // With nothing selected, the focus mark rests on the first row, which stays unselected.
+  // With nothing selected, the focus mark rests on the first row, which stays unselected and is
+  // not the current row.
   void markFirstRowUnselected();
 
   TListBox& list_;

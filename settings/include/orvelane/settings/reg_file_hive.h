@@ -24,8 +24,8 @@ struct FileIdentity {
 // when it is a link), flushed and renamed over it, so the file holds either every value of the
 // close or none. A key opened for writing holds a lock on the folder until it is closed, so two
 // saves never interleave and the later one decides. Only a regular file of at most kMaxFileSize
-// bytes is read; anything else in its place is moved aside before the first write, and that is said
-// on `notices`.
+// bytes is read; anything else in its place is moved aside before the file is written, and that
+// is said on `notices`.
 class RegFileHive : public RegistryApi {
  public:
   static constexpr std::size_t kMaxFileSize = 1024 * 1024;
