@@ -72,7 +72,6 @@ Decimal exactDecimal(const BinaryValue& value) {
   Limbs n{static_cast<std::uint32_t>(value.significand),
           static_cast<std::uint32_t>(value.significand >> 32)};
   n.reserve(8);
-  if (n.back() == 0) n.pop_back();
   Decimal out;
   if (value.exponent >= 0) {
     const auto shift = static_cast<unsigned>(value.exponent);

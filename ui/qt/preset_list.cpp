@@ -64,14 +64,12 @@ void PresetList::showItemIndex(int index) {
     setCurrentRow(index);
   } else {
     clearSelection();
-    markFirstRowUnselected();
+    clearCurrentRow();
   }
   showingProgramSelection_ = false;
 }
 
-void PresetList::markFirstRowUnselected() {
-  // No current row at all: Qt's screen-reader interface would report a current row as focused,
-  // and so as if it were chosen. The mark on the first row is painted instead.
+void PresetList::clearCurrentRow() {
   setCurrentIndex(QModelIndex());
 }
 
@@ -80,7 +78,7 @@ void PresetList::focusInEvent(QFocusEvent* event) {
   if (list_.itemIndex() < 0) {
     const bool wasShowing = std::exchange(showingProgramSelection_, true);
     clearSelection();
-    markFirstRowUnselected();
+    clearCurrentRow();
     showingProgramSelection_ = wasShowing;
   }
 }
@@ -123,11 +121,10 @@ void PresetList::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+    // Moving the current row alone selects nothing, so no click is raised here.
     if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp ||
         event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
-      const bool wasShowing = std::exchange(showingProgramSelection_, true);
       selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
-      showingProgramSelection_ = wasShowing;
     }
   }
   QListWidget::keyPressEvent(event);

@@ -44,9 +44,10 @@ class PresetList : public QListWidget {
 
  private:
   void showItemIndex(int index);
-  // With nothing selected, the focus mark rests on the first row, which stays unselected and is
-  // not the current row.
-  void markFirstRowUnselected();
+  // With nothing selected, the focus mark rests on the first row (paintEvent draws it), which is
+  // neither selected nor the current row: Qt's screen-reader interface reports a current row as
+  // focused, and so as if it were chosen.
+  void clearCurrentRow();
 
   TListBox& list_;
   KeyClock keyClock_;
