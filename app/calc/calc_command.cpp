@@ -159,15 +159,16 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
       return said(json, doesNotFit(size, result.text, belowTheLeast), 1);
   }
   const Calculation calculation{form, in, breakdown, result, film ? &*film : nullptr};
+  const std::string warnings = film ? filmWarnings(*film) : std::string();
   switch (options.output) {
     case Options::Output::Result:
-      return {result.text + "\n", "", 0};
+      return {result.text + "\n", warnings, 0};
     case Options::Output::Json:
-      return {jsonText(calculation), "", 0};
+      return {jsonText(calculation), warnings, 0};
     case Options::Output::Explain:
       break;
   }
-  return {explainText(calculation, options.decimalSeparator), "", 0};
+  return {explainText(calculation, options.decimalSeparator), warnings, 0};
 }
 
 }  // namespace orvelane::calc

@@ -87,6 +87,12 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
     }
     out << "  audio:          " << *film.figures.audioKbps << " Kbps, the streams summed\n";
   }
+  if (facts.statedSeconds) {
+    out << "  cut short:      its header states " << clock(*facts.statedSeconds)
+        << "; planned with what the file holds\n";
+  }
+  for (const int stream : facts.unidentifiedStreams)
+    out << "  stream " << stream << ":       not identified, not counted\n";
 }
 
 void jsonFilm(std::ostream& out, const FilmRead& film) {
@@ -108,10 +114,36 @@ void jsonFilm(std::ostream& out, const FilmRead& film) {
     }
     out << "]";
   }
+  if (facts.statedSeconds) out << ",\"statedRunningTimeSeconds\":" << *facts.statedSeconds;
+  if (!facts.unidentifiedStreams.empty()) {
+    out << ",\"unidentifiedStreams\":[";
+    const char* comma = "";
+    for (const int stream : facts.unidentifiedStreams) {
+      out << comma << stream;
+      comma = ",";
+    }
+    out << "]";
+  }
   out << "}";
 }
 
 }  // namespace
+
+std::string filmWarnings(const FilmRead& film) {
+  const media::FilmFacts& facts = film.facts;
+  const std::string name = oneLine(film.path);
+  std::string text;
+  if (facts.statedSeconds && facts.runningSeconds) {
+    text += "orvelane-calc: " + name + ": the file ends before its header says: it holds " +
+            clock(*facts.runningSeconds) + " of the " + clock(*facts.statedSeconds) +
+            " stated; planned with what it holds\n";
+  }
+  for (const int stream : facts.unidentifiedStreams) {
+    text += "orvelane-calc: " + name + ": stream " + std::to_string(stream) +
+            " cannot be identified and is not counted\n";
+  }
+  return text;
+}
 
 Result wholeResult(const BitrateBreakdown<Extended>& b) {
   const Extended whole = floor(b.result);

@@ -35,6 +35,9 @@ struct Calculation {
   const FilmRead* film = nullptr;
 };
 
+// What the film's reader found amiss, a line each, for stderr: the plan is still made.
+std::string filmWarnings(const FilmRead& film);
+
 // The steps of the calculation, as text or as JSON: what the film gave, each step, and the
 // result printed with the planned size at it.
 std::string explainText(const Calculation& calculation, char32_t separator);

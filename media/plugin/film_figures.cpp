@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ namespace {
 constexpr std::int64_t kMostFigure = 999'999'999'999'999'999;  // 18 digits
 constexpr std::int64_t kMicroseconds = 1'000'000;
 constexpr std::int64_t kLatest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min();
 // AV_TIME_BASE_Q, which is a C compound literal.
 constexpr AVRational kMicrosecond{1, AV_TIME_BASE};
 
@@ -116,33 +118,60 @@ struct Measured {
   int failure = 0;  // libavformat's error, when the file could not be read to its end
   std::vector<std::int64_t> bytes;  // by stream index
   std::vector<int> newAudio;        // audio streams that first showed themselves on the way
-  Timeline timeline;
+  std::vector<int> unidentified;    // streams with packets that libavformat could not identify
+  std::int64_t spanUs = 0;          // of the packets of the streams that are encoded
+  std::int64_t endUs = kEarliest;   // the end of the last of them
 };
 
-// Reads every packet once: the audio streams' bytes, and the time the packets span. A stream that
-// first shows itself on the way is counted when it is audio and newAudio is asked for.
-Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool duration,
-                 bool newAudio, Cancellation& cancellation) {
+bool isEncoded(const AVStream& stream) {
+  const AVMediaType type = stream.codecpar->codec_type;
+  if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) return false;  // cover art
+  return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO;
+}
+
+// A stream of a program or transport stream that libavformat has yet to identify by probing its
+// packets (AC-3 sent as private data without its descriptor): it may turn out to be audio.
+bool isUnidentified(const FilmFile& film, const AVStream& stream) {
+  const AVCodecParameters& codec = *stream.codecpar;
+  return film.isJoinable() &&
+         (codec.codec_type == AVMEDIA_TYPE_UNKNOWN || codec.codec_id == AV_CODEC_ID_NONE ||
+          (codec.codec_type == AVMEDIA_TYPE_DATA && codec.codec_id == AV_CODEC_ID_BIN_DATA));
+}
+
+// Reads every packet once: the audio streams' bytes, and the time the packets of the streams
+// that are encoded span. Audio that shows itself on the way, in a stream that first appears or
+// one that probing identifies, is counted when newAudio is asked for.
+Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool newAudio,
+                 Cancellation& cancellation) {
   AVFormatContext& format = film.format();
   Measured out;
-  out.bytes.assign(format.nb_streams, 0);
-  std::vector<bool> counted(format.nb_streams, false);
-  for (const AudioFigure& figure : audio)
-    counted[static_cast<std::size_t>(figure.streamIndex)] = figure.measure;
+  std::vector<bool> counted;
+  std::vector<bool> hadPackets;
   const auto takeNewStreams = [&] {
     for (std::size_t i = counted.size(); i < format.nb_streams; ++i) {
-      counted.push_back(newAudio && format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
+      const bool isAudio = format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+      counted.push_back(newAudio && isAudio);
+      hadPackets.push_back(false);
       out.bytes.push_back(0);
       if (counted.back()) out.newAudio.push_back(static_cast<int>(i));
     }
   };
+  counted.assign(format.nb_streams, false);
+  hadPackets.assign(format.nb_streams, false);
+  out.bytes.assign(format.nb_streams, 0);
+  for (const AudioFigure& figure : audio)
+    counted[static_cast<std::size_t>(figure.streamIndex)] = figure.measure;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     // Streams that matter to neither figure are skipped by the demuxer.
-    format.streams[i]->discard = duration || counted[i] ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVStream& stream = *format.streams[i];
+    const bool matters = isEncoded(stream) || isUnidentified(film, stream);
+    format.streams[i]->discard = matters ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
   // Their packets as they are stored, unparsed: four times as fast, with the same bytes and the
   // same timestamps; the Timeline makes up for the lengths left out.
-  if (film.isJoinable()) format.flags |= AVFMT_FLAG_NOPARSE;
+  const bool unparsed = film.isJoinable();
+  if (unparsed) format.flags |= AVFMT_FLAG_NOPARSE;
+  Timeline timeline(film.isJoinable());
   const std::int64_t size = avio_size(&film.io());
   AVPacket* packet = av_packet_alloc();
   int code = packet != nullptr ? 0 : AVERROR(ENOMEM);
@@ -155,21 +184,40 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool dur
     if (code < 0) break;
     const auto index = static_cast<std::size_t>(packet->stream_index);
     if (index >= counted.size()) takeNewStreams();
+    const AVStream& stream = *format.streams[index];
+    if (!counted[index] && !hadPackets[index] && newAudio &&
+        stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+      // Probing found audio in a stream that was not known to be audio.
+      if (std::ranges::none_of(audio, [&](const AudioFigure& f) {
+            return f.streamIndex == static_cast<int>(index);
+          })) {
+        counted[index] = true;
+        out.newAudio.push_back(static_cast<int>(index));
+      }
+    }
+    hadPackets[index] = true;
     if (counted[index]) out.bytes[index] += packet->size;
     const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    if (duration && at != AV_NOPTS_VALUE) {
-      const AVRational base = format.streams[index]->time_base;
+    // Packets that an edit list leaves out are not played.
+    if (isEncoded(stream) && at != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
+      const AVRational base = stream.time_base;
       const auto rounding = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
       const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : at;
       const std::int64_t length = std::max<std::int64_t>(packet->duration, 0);
       const std::int64_t end = at > kLatest - length ? kLatest : at + length;
-      out.timeline.add(index, av_rescale_q(order, base, kMicrosecond),
-                       av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN),
-                       av_rescale_q_rnd(end, base, kMicrosecond, rounding));
+      const std::int64_t endUs = av_rescale_q_rnd(end, base, kMicrosecond, rounding);
+      timeline.add(index, av_rescale_q(order, base, kMicrosecond),
+                   av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs, unparsed);
+      out.endUs = std::max(out.endUs, endUs);
     }
     av_packet_unref(packet);
   }
   av_packet_free(&packet);
+  for (std::size_t i = 0; i < hadPackets.size(); ++i) {
+    if (hadPackets[i] && isUnidentified(film, *format.streams[i]))
+      out.unidentified.push_back(static_cast<int>(i));
+  }
+  out.spanUs = timeline.spanUs();
   if (cancellation.stopped()) {
     out.failure = AVERROR_EXIT;
   } else if (code != AVERROR_EOF) {
@@ -178,6 +226,64 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool dur
     cancellation.goOn(1.0);
   }
   return out;
+}
+
+// The first and the last of the packets of the streams that are encoded, read where a header
+// states the duration and nothing else has to be read: the packets at the start, then those from
+// a little before where the header says the film ends. A header that says too little (a file
+// written to a pipe, a duration set by hand) sends the read further back; one that says too much
+// (a cut download) finds the end sooner.
+struct Ends {
+  std::int64_t firstUs = kLatest;
+  std::int64_t lastUs = kEarliest;
+};
+
+std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
+                                     Cancellation& cancellation) {
+  constexpr std::int64_t kBeforeTheEndUs = 10 * kMicroseconds;
+  constexpr int kFirstPackets = 64;
+  AVFormatContext& format = film.format();
+  for (unsigned i = 0; i < format.nb_streams; ++i)
+    format.streams[i]->discard = isEncoded(*format.streams[i]) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  Ends ends;
+  AVPacket* packet = av_packet_alloc();
+  if (packet == nullptr) return std::nullopt;
+  const auto take = [&](Ends& into) {
+    const AVStream& stream = *format.streams[packet->stream_index];
+    const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (!isEncoded(stream) || at == AV_NOPTS_VALUE || (packet->flags & AV_PKT_FLAG_DISCARD) != 0)
+      return;
+    const std::int64_t length = std::max<std::int64_t>(packet->duration, 0);
+    const std::int64_t end = at > kLatest - length ? kLatest : at + length;
+    const auto up = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
+    into.firstUs = std::min(into.firstUs, av_rescale_q(at, stream.time_base, kMicrosecond));
+    into.lastUs = std::max(into.lastUs, av_rescale_q_rnd(end, stream.time_base, kMicrosecond, up));
+  };
+  int code = 0;
+  for (int count = 0; count < kFirstPackets && (code = av_read_frame(&format, packet)) >= 0;
+       ++count) {
+    take(ends);
+    av_packet_unref(packet);
+  }
+  Ends last;
+  if (code >= 0 && ends.firstUs != kLatest && cancellation.goOn(0.5)) {
+    const std::int64_t target =
+        ends.firstUs > kLatest - statedUs ? kLatest : ends.firstUs + statedUs - kBeforeTheEndUs;
+    if (target > ends.lastUs) {
+      code = av_seek_frame(&format, -1, target, AVSEEK_FLAG_BACKWARD);
+      if (code < 0) return av_packet_free(&packet), std::nullopt;
+    }
+    while ((code = av_read_frame(&format, packet)) >= 0) {
+      take(last);
+      av_packet_unref(packet);
+    }
+  }
+  av_packet_free(&packet);
+  // A seek that leaves nothing to read has not found the end.
+  if (code != AVERROR_EOF || cancellation.stopped()) return std::nullopt;
+  if (last.lastUs == kEarliest && ends.lastUs == kEarliest) return std::nullopt;
+  ends.lastUs = std::max(ends.lastUs, last.lastUs);
+  return ends;
 }
 
 void setDetail(char (&buffer)[ORVELANE_MEDIA_TEXT_SIZE], const std::string& text) {
@@ -200,6 +306,22 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const bool wantDuration = (wanted & ORVELANE_MEDIA_WANT_DURATION) != 0;
   bool wantAudio = (wanted & ORVELANE_MEDIA_WANT_AUDIO) != 0;
 
+  // Where audio may start anywhere in the file, only reading all of it finds every stream.
+  const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
+  const bool hasAudio = std::ranges::any_of(
+      std::span(format.streams, format.nb_streams),
+      [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO; });
+  const bool needDuration = wantDuration || (wantAudio && (hasAudio || lookForNewAudio));
+  if ((needDuration && (format.duration <= 0 || format.duration == AV_NOPTS_VALUE)) ||
+      lookForNewAudio) {
+    // The headers leave the duration or the streams out (MPEG-TS, raw audio): libavformat looks
+    // into the first packets, and probes those of streams that nothing names.
+    if (const int code = film.readStreamInfo(); code < 0) {
+      facts.outcome = cancellation.stopped() ? ORVELANE_MEDIA_CANCELLED : ORVELANE_MEDIA_NOT_MEDIA;
+      setDetail(facts.detail, errorText(code));
+      return;
+    }
+  }
   std::vector<AudioFigure> audio;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     if (format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -213,17 +335,6 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     wantAudio = false;
   };
   refuseTooManyAudio();
-  // Where audio may start anywhere in the file, only reading all of it finds every stream.
-  const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
-  const bool needDuration = wantDuration || (wantAudio && (!audio.empty() || lookForNewAudio));
-  if (needDuration && (format.duration <= 0 || format.duration == AV_NOPTS_VALUE)) {
-    // The headers leave the duration out (MPEG-TS, raw audio): libavformat reads what gives it.
-    if (const int code = film.readStreamInfo(); code < 0) {
-      facts.outcome = cancellation.stopped() ? ORVELANE_MEDIA_CANCELLED : ORVELANE_MEDIA_NOT_MEDIA;
-      setDetail(facts.detail, errorText(code));
-      return;
-    }
-  }
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
   // One taken from the first and last timestamps misses the cuts of a program or transport stream.
   const bool durationStated = format.duration > 0 && format.duration != AV_NOPTS_VALUE &&
@@ -251,13 +362,14 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     }
   }
 
-  std::int64_t durationUs = durationStated ? format.duration : 0;
-  facts.duration_source = durationStated ? ORVELANE_MEDIA_CONTAINER : ORVELANE_MEDIA_UNKNOWN;
-  const bool measureDuration = needDuration && !durationStated;
+  const std::int64_t statedUs = durationStated ? format.duration : 0;
+  // The packets' span, and the end of the last of them, once they are read.
+  std::int64_t spanUs = 0;
+  std::int64_t lastUs = kEarliest;
   const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure) || lookForNewAudio;
   int failure = 0;
-  if (measureDuration || measureAudio) {
-    const Measured measured = measure(film, audio, measureDuration, lookForNewAudio, cancellation);
+  if ((needDuration && !durationStated) || measureAudio) {
+    const Measured measured = measure(film, audio, lookForNewAudio, cancellation);
     if (measured.failure == AVERROR_EXIT) {
       facts.outcome = ORVELANE_MEDIA_CANCELLED;
       return;
@@ -266,15 +378,42 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     for (const int index : measured.newAudio)
       audio.push_back({.streamIndex = index, .source = ORVELANE_MEDIA_MEASURED, .measure = true});
     refuseTooManyAudio();
+    facts.unidentified_count = static_cast<std::uint32_t>(
+        std::min<std::size_t>(measured.unidentified.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
+    std::copy_n(measured.unidentified.begin(), facts.unidentified_count, facts.unidentified);
     if (failure == 0) {
       for (AudioFigure& figure : audio)
         if (figure.measure)
           figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
-      if (const std::int64_t spanUs = measured.timeline.spanUs(); measureDuration && spanUs > 0) {
-        durationUs = spanUs;
-        facts.duration_source = ORVELANE_MEDIA_MEASURED;
-      }
+      spanUs = measured.spanUs;
+      lastUs = measured.endUs;
     }
+  } else if (needDuration) {
+    const std::optional<Ends> ends = packetsAtTheEnds(film, statedUs, cancellation);
+    if (cancellation.stopped()) {
+      facts.outcome = ORVELANE_MEDIA_CANCELLED;
+      return;
+    }
+    if (ends && ends->lastUs > ends->firstUs) {
+      spanUs = static_cast<std::int64_t>(std::min<std::uint64_t>(
+          static_cast<std::uint64_t>(ends->lastUs) - static_cast<std::uint64_t>(ends->firstUs),
+          kLatest));
+      lastUs = ends->lastUs;
+    }
+  }
+
+  // The header's duration stands where the packets bear it out, to within a second (the last
+  // frame's length is not always written). The packets' span stands where the header says less
+  // (it was never fixed, or was set by hand), or more (it counts from a clock that started before
+  // the first packet, or the file was cut short).
+  std::int64_t durationUs = statedUs;
+  facts.duration_source = durationStated ? ORVELANE_MEDIA_CONTAINER : ORVELANE_MEDIA_UNKNOWN;
+  if (spanUs > 0 && (spanUs > statedUs || statedUs - spanUs > kMicroseconds)) {
+    // The same whole second either way is still the header's figure.
+    const auto second = [](std::int64_t us) { return (us + kMicroseconds - 1) / kMicroseconds; };
+    if (second(spanUs) != second(statedUs)) facts.duration_source = ORVELANE_MEDIA_MEASURED;
+    durationUs = spanUs;
+    if (durationStated && lastUs < statedUs - kMicroseconds) facts.stated_duration_us = statedUs;
   }
 
   if (wantDuration || durationUs > 0) facts.duration_us = durationUs;
@@ -283,18 +422,17 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     facts.duration_problem = failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;
   }
   if (!wantAudio) return;
+  // A stream without a single packet (the core that a TrueHD stream carries, listed again) is
+  // nothing the disc holds.
+  std::erase_if(audio, [](const AudioFigure& figure) { return figure.bytes == 0; });
   facts.audio_count = static_cast<std::uint32_t>(audio.size());
   for (std::size_t i = 0; i < audio.size(); ++i) {
     AudioFigure& figure = audio[i];
     orvelane_media_audio& out = facts.audio[i];
     out.stream_index = figure.streamIndex;
-    if (figure.bytes && !figure.bitsPerSecond) {
-      if (*figure.bytes == 0) {
-        figure.bitsPerSecond = 0;
-      } else if (durationUs > 0) {
-        figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);
-        if (!figure.bitsPerSecond) facts.audio_problem = ORVELANE_MEDIA_TOO_LARGE;
-      }
+    if (figure.bytes && !figure.bitsPerSecond && durationUs > 0) {
+      figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);
+      if (!figure.bitsPerSecond) facts.audio_problem = ORVELANE_MEDIA_TOO_LARGE;
     }
     if (figure.bitsPerSecond) {
       out.source = figure.source;
@@ -303,7 +441,6 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       facts.audio_problem = failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;
     }
   }
-  if (failure != 0) setDetail(facts.read_failure, errorText(failure));
 }
 
 }  // namespace orvelane::media::plugin

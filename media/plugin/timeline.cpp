@@ -7,9 +7,14 @@ namespace orvelane::media::plugin {
 
 namespace {
 
-// B-frames put presentation times out of order by well under this; a cut puts them back further.
+// B-frames put decoding times out of order by well under this; a join puts them back further.
 // It also bounds the step between two packets of a stream that counts as one packet's length.
 constexpr std::uint64_t kStepBackUs = 1'000'000;
+// A multiplexer sends video ahead of audio by the decoder's buffer, a few seconds at most.
+constexpr std::uint64_t kInterleaveUs = 10'000'000;
+// A stream's clock that leaps further than this while no other stream's packets fill the time
+// between went through a join; a gap that the other streams fill is a pause in one stream.
+constexpr std::uint64_t kLeapUs = 10'000'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
 
 // b - a, for any two times with a < b: the difference may not fit an int64, but fits a uint64.
@@ -17,46 +22,85 @@ std::uint64_t distance(std::int64_t a, std::int64_t b) {
   return static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
 }
 
-bool wellBefore(std::int64_t time, std::int64_t other) {
-  return time < other && distance(time, other) > kStepBackUs;
+bool behindBy(std::int64_t time, std::int64_t other, std::uint64_t by) {
+  return time < other && distance(time, other) > by;
+}
+
+bool near(std::int64_t a, std::int64_t b, std::uint64_t by) {
+  return !behindBy(a, b, by) && !behindBy(b, a, by);
 }
 
 }  // namespace
 
+void Timeline::Run::take(const Run& other) {
+  startUs = std::min(startUs, other.startUs);
+  endUs = std::max(endUs, other.endUs);
+  latestOrderUs = std::max(latestOrderUs, other.latestOrderUs);
+}
+
+bool Timeline::joinedAt(const Clock& clock, std::int64_t orderUs) const {
+  if (!joinable_) return false;
+  if (behindBy(orderUs, clock.lastUs, kStepBackUs)) return true;
+  if (!behindBy(clock.lastUs, orderUs, kLeapUs)) return false;
+  // A leap forward: a join unless some stream of this piece has already gone on into the time.
+  return !behindBy(clock.lastUs, runs_[clock.run].latestOrderUs, kStepBackUs);
+}
+
+void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
+  for (Clock& clock : clocks_) {
+    if (clock.undecided && clock.run + 1 == run &&
+        near(clock.own.latestOrderUs, orderUs, kInterleaveUs)) {
+      runs_[run].take(clock.own);
+      clock.run = run;
+      clock.undecided = false;
+    }
+  }
+}
+
 void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs,
-                   std::int64_t endUs) {
+                   std::int64_t endUs, bool unparsed) {
   if (stream >= clocks_.size()) clocks_.resize(stream + 1);
   if (runs_.empty()) runs_.emplace_back();
   Clock& clock = clocks_[stream];
   if (!clock.started) {
-    // A stream that first appears well behind the latest run is the first to come through a cut
-    // that the others have yet to reach; otherwise it joins the latest run.
     const std::int64_t latest = runs_.back().latestOrderUs;
-    if (latest != kNever && wellBefore(orderUs, latest)) runs_.emplace_back();
     clock.run = runs_.size() - 1;
     clock.started = true;
-  } else if (wellBefore(orderUs, clock.lastUs)) {
-    // Each stream goes through the cuts in turn; the first to reach one opens the next run.
-    if (++clock.run == runs_.size()) runs_.emplace_back();
+    clock.undecided = joinable_ && latest != kNever && behindBy(orderUs, latest, kStepBackUs);
+  } else if (joinedAt(clock, orderUs)) {
+    // Each stream goes through the joins in turn; the first to reach one opens the next piece.
+    if (clock.undecided) {
+      // Through a join of its own: until then it was sent behind the others, in their piece.
+      runs_[clock.run].take(clock.own);
+      clock.undecided = false;
+    }
+    if (++clock.run == runs_.size()) {
+      runs_.emplace_back();
+      settleAtJoin(clock.run, orderUs);
+    }
   } else if (clock.lastUs < orderUs) {
     const auto step =
         static_cast<std::int64_t>(std::min(distance(clock.lastUs, orderUs), kStepBackUs));
     clock.longestStepUs = std::max(clock.longestStepUs, step);
   }
   clock.lastUs = orderUs;
-  Run& run = runs_[clock.run];
+  Run& run = clock.undecided ? clock.own : runs_[clock.run];
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
-  if (startUs <= std::numeric_limits<std::int64_t>::max() - clock.longestStepUs) {
+  if (unparsed && startUs <= std::numeric_limits<std::int64_t>::max() - clock.longestStepUs) {
     run.endUs = std::max(run.endUs, startUs + clock.longestStepUs);
   }
   run.latestOrderUs = std::max(run.latestOrderUs, orderUs);
 }
 
 std::int64_t Timeline::spanUs() const {
+  // A stream still undecided at the end was sent behind the others all along.
+  std::vector<Run> runs = runs_;
+  for (const Clock& clock : clocks_)
+    if (clock.undecided) runs[clock.run].take(clock.own);
   constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   std::uint64_t total = 0;
-  for (const Run& run : runs_) {
+  for (const Run& run : runs) {
     if (run.endUs > run.startUs) total += std::min(distance(run.startUs, run.endUs), kMost);
     if (total >= kMost) return std::numeric_limits<std::int64_t>::max();
   }

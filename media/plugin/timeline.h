@@ -7,32 +7,50 @@
 
 namespace orvelane::media::plugin {
 
-// The time a film's packets span, in microseconds. Program and transport streams cut together
-// (a DVD's cells, a recording's pieces) start their timestamps again; the span of each run of
-// timestamps is added up, so that such a film is not read as only its longest piece.
+// The time a film's packets span, in microseconds: from the first packet to the end of the last,
+// whatever the clock read at the start. Program and transport streams are cut and joined as they
+// are (a DVD's cells, a recording's pieces), and their clocks jump at each join, back or forward;
+// the span of each piece is added up, so that such a film is read neither as its longest piece
+// nor as the hour between two recordings' clocks.
 class Timeline {
  public:
+  // joinable: the packets may come from pieces joined as they are. Otherwise they are one piece.
+  explicit Timeline(bool joinable) : joinable_(joinable) {}
+
   // A packet of stream `stream`: from `startUs` to `endUs`, in the order given by `orderUs` (its
-  // decoding time, which only goes forward within a run). A packet read without its parser may
-  // hold several frames but state the length of one, so it is taken to last at least as long as
-  // the longest step between its stream's packets (up to a second).
-  void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs);
+  // decoding time, which only goes forward within a piece). A packet read without its parser may
+  // hold several frames but state the length of one (`unparsed`), so it is taken to last at least
+  // as long as the longest step between its stream's packets (up to a second).
+  void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
+           bool unparsed);
   // 0 when no packet had a time.
   std::int64_t spanUs() const;
 
  private:
+  struct Run {
+    std::int64_t startUs = std::numeric_limits<std::int64_t>::max();
+    std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
+    std::int64_t latestOrderUs = std::numeric_limits<std::int64_t>::min();
+
+    void take(const Run& other);
+  };
   struct Clock {
     std::size_t run = 0;
     std::int64_t lastUs = 0;
     std::int64_t longestStepUs = 0;
     bool started = false;
-  };
-  struct Run {
-    std::int64_t startUs = std::numeric_limits<std::int64_t>::max();
-    std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
-    std::int64_t latestOrderUs = std::numeric_limits<std::int64_t>::min();  // its furthest
+    // A stream that first showed itself well behind the others: either sent later than they
+    // are, or the first through a join they have yet to reach. Which one, the others tell.
+    bool undecided = false;
+    Run own;  // its packets until then; it belongs to `run` unless the others join soon after
   };
 
+  // Whether a stream's clock that moved from lastUs to orderUs went through a join.
+  bool joinedAt(const Clock& clock, std::int64_t orderUs) const;
+  // A stream opened a new piece at orderUs: undecided streams already in that clock are in it.
+  void settleAtJoin(std::size_t run, std::int64_t orderUs);
+
+  bool joinable_;
   std::vector<Clock> clocks_;  // by stream
   std::vector<Run> runs_;
 };

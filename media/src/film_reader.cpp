@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/media/film_reader.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -78,13 +79,22 @@ std::string audioProblem(const std::string& path, const orvelane_media_facts& fa
   }
 }
 
+// Rounded up: a film read a fraction of a second short would not fit.
+std::int64_t wholeSeconds(std::int64_t us) {
+  return us / 1'000'000 + (us % 1'000'000 != 0);
+}
+
 FilmFacts factsOf(const std::string& path, const orvelane_media_facts& raw, Wanted wanted) {
   FilmFacts facts;
   facts.container = text(raw.container);
+  const std::uint32_t unidentified =
+      std::min<std::uint32_t>(raw.unidentified_count, ORVELANE_MEDIA_MOST_AUDIO_STREAMS);
+  facts.unidentifiedStreams.assign(raw.unidentified, raw.unidentified + unidentified);
   if (raw.duration_us > 0) {
-    // Rounded up: a film read a fraction of a second short would not fit.
-    facts.runningSeconds = raw.duration_us / 1'000'000 + (raw.duration_us % 1'000'000 != 0);
+    facts.runningSeconds = wholeSeconds(raw.duration_us);
     facts.durationSource = sourceOf(raw.duration_source);
+    if (raw.stated_duration_us > raw.duration_us)
+      facts.statedSeconds = wholeSeconds(raw.stated_duration_us);
   } else if (wanted.runningTime) {
     facts.durationProblem = durationProblem(path, raw);
   }

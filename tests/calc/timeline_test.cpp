@@ -23,7 +23,33 @@ struct Case {
   const char* what;
   std::vector<Packet> packets;
   double spanSeconds;
+  bool joinable = true;  // and read without its parser
 };
+
+// Two streams of packets of a second, a second apart, from `from` to `to`; the second stream
+// `behind` the first in the file.
+std::vector<Packet> interleaved(double from, double to, double behind) {
+  std::vector<Packet> packets;
+  for (double t = from; t < to + behind; t += 1) {
+    if (t < to) packets.push_back({0, t, t, 1});
+    if (t - behind >= from) packets.push_back({1, t - behind, t - behind, 1});
+  }
+  return packets;
+}
+
+// The packets with a stream's left out after `from` and before `to`.
+std::vector<Packet> paused(std::vector<Packet> packets, std::size_t stream, double from,
+                           double to) {
+  std::erase_if(packets, [&](const Packet& p) {
+    return p.stream == stream && p.orderSeconds > from && p.orderSeconds < to;
+  });
+  return packets;
+}
+
+std::vector<Packet> operator+(std::vector<Packet> a, const std::vector<Packet>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 std::int64_t us(double seconds) {
   return static_cast<std::int64_t>(seconds * kSecond);
@@ -87,19 +113,36 @@ TEST(Timeline, AddsUpTheRunsOfTimestampsOfFilmsCutTogether) {
       {"a step of more than a second is no packet's length",
        {{0, 0, 0, 0.5}, {0, 10, 10, 0.5}},
        11},
+      {"a packet read with its parser lasts as long as it says",
+       {{0, 0, 0, 1}, {0, 1, 1, 1}, {0, 2, 2, 0.1}},
+       2.1,
+       false},
+      {"video sent three seconds ahead of its audio: one piece", interleaved(0, 30, 3), 30},
+      {"the same joined to itself: two pieces", interleaved(0, 30, 3) + interleaved(0, 30, 3), 60},
+      {"two recordings joined, the second's clock an hour later",
+       interleaved(0, 60, 2) + interleaved(3600, 3660, 2), 120},
+      {"audio that pauses for a minute while the video goes on: one piece",
+       paused(interleaved(0, 62, 0), 1, 0, 61), 62},
+      {"a clock that leaps with nothing else in the file: a join",
+       {{0, 0, 0, 1}, {0, 1, 1, 1}, {0, 3600, 3600, 1}},
+       3},
+      {"a film that is no joinable stream is one piece, whatever its clock does",
+       {{0, 100, 100, 1}, {0, 3600, 3600, 1}, {0, 0, 0, 1}},
+       3601,
+       false},
   };
   constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
-  Timeline extremes;
-  extremes.add(0, -kMost, -kMost, kMost);
-  extremes.add(0, kMost, kMost - 1, kMost);
-  extremes.add(1, -kMost, -kMost, kMost);
+  Timeline extremes(true);
+  extremes.add(0, -kMost, -kMost, kMost, true);
+  extremes.add(0, kMost, kMost - 1, kMost, true);
+  extremes.add(1, -kMost, -kMost, kMost, true);
   EXPECT_EQ(extremes.spanUs(), kMost) << "times at the ends of their range";
 
   for (const Case& c : cases) {
-    Timeline timeline;
+    Timeline timeline(c.joinable);
     for (const Packet& p : c.packets) {
       timeline.add(p.stream, us(p.orderSeconds), us(p.startSeconds),
-                   us(p.startSeconds + p.lengthSeconds));
+                   us(p.startSeconds + p.lengthSeconds), c.joinable);
     }
     EXPECT_EQ(timeline.spanUs(), us(c.spanSeconds)) << c.what;
   }

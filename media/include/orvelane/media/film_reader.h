@@ -28,6 +28,10 @@ struct FilmFacts {
   std::optional<std::int64_t> audioKbps;  // their sum, rounded up; 0 for a film without audio
   std::string durationProblem;            // why there is no running time, naming the file
   std::string audioProblem;               // why there is no audio figure, naming the file
+  // The running time the header states, when the file ends well before it (cut short): the
+  // figures are then what the file holds, which is what an encode of it holds.
+  std::optional<std::int64_t> statedSeconds;
+  std::vector<int> unidentifiedStreams;  // streams with packets that nothing identifies
 };
 
 struct FilmReading {

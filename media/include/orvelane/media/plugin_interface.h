@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 1u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 2u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 
@@ -67,6 +67,13 @@ struct orvelane_media_facts {
   char read_failure[ORVELANE_MEDIA_TEXT_SIZE]; /* why the file could not be read to its end */
   uint32_t audio_count;
   struct orvelane_media_audio audio[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
+
+  /* The duration the header states, when the packets end well before it (the file was cut
+     short); 0 otherwise. The running time is then what the packets hold. */
+  int64_t stated_duration_us;
+  /* Streams with packets that libavformat could not identify, even by probing: not counted. */
+  uint32_t unidentified_count;
+  int32_t unidentified[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
 };
 
 /* Called now and then while a file is read through, with the share read so far (0 to 1).
