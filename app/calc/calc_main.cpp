@@ -2,9 +2,11 @@
 #include "calc_main.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "calc_command.h"
 #include "terminal.h"
@@ -13,17 +15,30 @@ namespace orvelane::calc {
 
 namespace {
 
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void noteInterrupt(int) {
+  interrupted = 1;
+}
+
 // Measuring a film reads all of it, gigabytes maybe: a terminal sees how far it has come.
+// Ctrl-C stops the read at the next packet and takes the line away before the program ends as
+// interrupted, so the shell's prompt starts on a clean line.
 class ProgressLine {
  public:
-  explicit ProgressLine(Streams& streams) : streams_(streams) {}
+  explicit ProgressLine(Streams& streams) : streams_(streams) {
+    previous_ = std::signal(SIGINT, noteInterrupt);
+  }
   ~ProgressLine() {
     if (shown_ >= 0) streams_.writeErr("\r" + std::string(kWidth, ' ') + "\r");
+    std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_);
+    if (interrupted != 0) std::raise(SIGINT);
   }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   bool operator()(double done) {
+    if (interrupted != 0) return false;
     const int percent = static_cast<int>(done * 100);
     if (percent == shown_) return true;
     shown_ = percent;
@@ -37,6 +52,7 @@ class ProgressLine {
   static constexpr std::size_t kWidth = 48;
   Streams& streams_;
   int shown_ = -1;
+  void (*previous_)(int) = SIG_DFL;
 };
 
 }  // namespace
@@ -60,8 +76,9 @@ int runAndPrint(const std::vector<std::string>& arguments, Streams& streams) {
   try {
     Outcome outcome;
     {
-      ProgressLine progress(streams);
-      outcome = streams.errIsTerminal() ? run(arguments, std::ref(progress)) : run(arguments);
+      std::optional<ProgressLine> progress;
+      if (streams.errIsTerminal()) progress.emplace(streams);
+      outcome = progress ? run(arguments, std::ref(*progress)) : run(arguments);
     }
     const bool written = streams.writeOut(outcome.out);
     if (!written) {

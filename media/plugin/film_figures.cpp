@@ -120,8 +120,20 @@ struct Measured {
   std::vector<int> newAudio;        // audio streams that first showed themselves on the way
   std::vector<int> unidentified;    // streams with packets that libavformat could not identify
   std::int64_t spanUs = 0;          // of the packets of the streams that are encoded
-  std::int64_t endUs = kEarliest;   // the end of the last of them
+  std::int64_t endUs = kEarliest;   // the end of the last packet, subtitles too
 };
+
+// Where a packet ends, in microseconds, rounded up.
+std::int64_t endOf(const AVPacket& packet, std::int64_t at, AVRational base) {
+  const std::int64_t length = std::max<std::int64_t>(packet.duration, 0);
+  const std::int64_t end = at > kLatest - length ? kLatest : at + length;
+  return av_rescale_q_rnd(end, base, kMicrosecond,
+                          static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX));
+}
+
+bool isSubtitle(const AVStream& stream) {
+  return stream.codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE;
+}
 
 bool isEncoded(const AVStream& stream) {
   const AVMediaType type = stream.codecpar->codec_type;
@@ -164,7 +176,7 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool new
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     // Streams that matter to neither figure are skipped by the demuxer.
     const AVStream& stream = *format.streams[i];
-    const bool matters = isEncoded(stream) || isUnidentified(film, stream);
+    const bool matters = isEncoded(stream) || isUnidentified(film, stream) || isSubtitle(stream);
     format.streams[i]->discard = matters ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
   // Their packets as they are stored, unparsed: four times as fast, with the same bytes and the
@@ -199,16 +211,16 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool new
     if (counted[index]) out.bytes[index] += packet->size;
     const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     // Packets that an edit list leaves out are not played.
-    if (isEncoded(stream) && at != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
+    if (at != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
       const AVRational base = stream.time_base;
-      const auto rounding = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
-      const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : at;
-      const std::int64_t length = std::max<std::int64_t>(packet->duration, 0);
-      const std::int64_t end = at > kLatest - length ? kLatest : at + length;
-      const std::int64_t endUs = av_rescale_q_rnd(end, base, kMicrosecond, rounding);
-      timeline.add(index, av_rescale_q(order, base, kMicrosecond),
-                   av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs, unparsed);
+      const std::int64_t endUs = endOf(*packet, at, base);
       out.endUs = std::max(out.endUs, endUs);
+      const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : at;
+      if (isEncoded(stream)) {
+        timeline.add(index, av_rescale_q(order, base, kMicrosecond),
+                     av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs, unparsed,
+                     packet->size);
+      }
     }
     av_packet_unref(packet);
   }
@@ -234,8 +246,9 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool new
 // written to a pipe, a duration set by hand) sends the read further back; one that says too much
 // (a cut download) finds the end sooner.
 struct Ends {
-  std::int64_t firstUs = kLatest;
-  std::int64_t lastUs = kEarliest;
+  std::int64_t firstUs = kLatest;      // of the streams that are encoded
+  std::int64_t lastUs = kEarliest;     // of the streams that are encoded
+  std::int64_t fileEndUs = kEarliest;  // the end of the last packet, subtitles too
 };
 
 std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
@@ -243,21 +256,23 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
   constexpr std::int64_t kBeforeTheEndUs = 10 * kMicroseconds;
   constexpr int kFirstPackets = 64;
   AVFormatContext& format = film.format();
-  for (unsigned i = 0; i < format.nb_streams; ++i)
-    format.streams[i]->discard = isEncoded(*format.streams[i]) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVStream& stream = *format.streams[i];
+    const bool matters = isEncoded(stream) || isSubtitle(stream);
+    format.streams[i]->discard = matters ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
   Ends ends;
   AVPacket* packet = av_packet_alloc();
   if (packet == nullptr) return std::nullopt;
   const auto take = [&](Ends& into) {
     const AVStream& stream = *format.streams[packet->stream_index];
     const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    if (!isEncoded(stream) || at == AV_NOPTS_VALUE || (packet->flags & AV_PKT_FLAG_DISCARD) != 0)
-      return;
-    const std::int64_t length = std::max<std::int64_t>(packet->duration, 0);
-    const std::int64_t end = at > kLatest - length ? kLatest : at + length;
-    const auto up = static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX);
+    if (at == AV_NOPTS_VALUE || (packet->flags & AV_PKT_FLAG_DISCARD) != 0) return;
+    const std::int64_t endUs = endOf(*packet, at, stream.time_base);
+    into.fileEndUs = std::max(into.fileEndUs, endUs);
+    if (!isEncoded(stream)) return;
     into.firstUs = std::min(into.firstUs, av_rescale_q(at, stream.time_base, kMicrosecond));
-    into.lastUs = std::max(into.lastUs, av_rescale_q_rnd(end, stream.time_base, kMicrosecond, up));
+    into.lastUs = std::max(into.lastUs, endUs);
   };
   int code = 0;
   for (int count = 0; count < kFirstPackets && (code = av_read_frame(&format, packet)) >= 0;
@@ -283,6 +298,7 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
   if (code != AVERROR_EOF || cancellation.stopped()) return std::nullopt;
   if (last.lastUs == kEarliest && ends.lastUs == kEarliest) return std::nullopt;
   ends.lastUs = std::max(ends.lastUs, last.lastUs);
+  ends.fileEndUs = std::max(ends.fileEndUs, last.fileEndUs);
   return ends;
 }
 
@@ -363,9 +379,10 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   }
 
   const std::int64_t statedUs = durationStated ? format.duration : 0;
-  // The packets' span, and the end of the last of them, once they are read.
+  // The span of the packets of the streams that are encoded, and the end of the file's last
+  // packet, once they are read.
   std::int64_t spanUs = 0;
-  std::int64_t lastUs = kEarliest;
+  std::int64_t fileEndUs = kEarliest;
   const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure) || lookForNewAudio;
   int failure = 0;
   if ((needDuration && !durationStated) || measureAudio) {
@@ -386,7 +403,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
         if (figure.measure)
           figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
       spanUs = measured.spanUs;
-      lastUs = measured.endUs;
+      fileEndUs = measured.endUs;
     }
   } else if (needDuration) {
     const std::optional<Ends> ends = packetsAtTheEnds(film, statedUs, cancellation);
@@ -398,7 +415,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       spanUs = static_cast<std::int64_t>(std::min<std::uint64_t>(
           static_cast<std::uint64_t>(ends->lastUs) - static_cast<std::uint64_t>(ends->firstUs),
           kLatest));
-      lastUs = ends->lastUs;
+      fileEndUs = ends->fileEndUs;
     }
   }
 
@@ -413,7 +430,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     const auto second = [](std::int64_t us) { return (us + kMicroseconds - 1) / kMicroseconds; };
     if (second(spanUs) != second(statedUs)) facts.duration_source = ORVELANE_MEDIA_MEASURED;
     durationUs = spanUs;
-    if (durationStated && lastUs < statedUs - kMicroseconds) facts.stated_duration_us = statedUs;
+    if (durationStated && fileEndUs < statedUs - kMicroseconds) facts.stated_duration_us = statedUs;
   }
 
   if (wantDuration || durationUs > 0) facts.duration_us = durationUs;

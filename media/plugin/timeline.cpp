@@ -2,6 +2,7 @@
 #include "timeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvelane::media::plugin {
 
@@ -58,7 +59,7 @@ void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
 }
 
 void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs,
-                   std::int64_t endUs, bool unparsed) {
+                   std::int64_t endUs, bool unparsed, std::int64_t bytes) {
   if (stream >= clocks_.size()) clocks_.resize(stream + 1);
   if (runs_.empty()) runs_.emplace_back();
   Clock& clock = clocks_[stream];
@@ -82,13 +83,25 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
     const auto step =
         static_cast<std::int64_t>(std::min(distance(clock.lastUs, orderUs), kStepBackUs));
     clock.longestStepUs = std::max(clock.longestStepUs, step);
+    if (clock.lastBytes > 0) {
+      clock.steppedUs += static_cast<double>(step);
+      clock.steppedBytes += static_cast<double>(clock.lastBytes);
+      clock.latestUsPerByte = static_cast<double>(step) / static_cast<double>(clock.lastBytes);
+    }
   }
   clock.lastUs = orderUs;
+  clock.lastBytes = bytes;
   Run& run = clock.undecided ? clock.own : runs_[clock.run];
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
-  if (unparsed && startUs <= std::numeric_limits<std::int64_t>::max() - clock.longestStepUs) {
-    run.endUs = std::max(run.endUs, startUs + clock.longestStepUs);
+  std::int64_t lengthUs = clock.longestStepUs;
+  if (bytes > 0 && clock.steppedBytes > 0) {
+    const double usPerByte = std::max(clock.steppedUs / clock.steppedBytes, clock.latestUsPerByte);
+    const double byRate = std::ceil(static_cast<double>(bytes) * usPerByte);
+    if (byRate < static_cast<double>(lengthUs)) lengthUs = static_cast<std::int64_t>(byRate);
+  }
+  if (unparsed && startUs <= std::numeric_limits<std::int64_t>::max() - lengthUs) {
+    run.endUs = std::max(run.endUs, startUs + lengthUs);
   }
   run.latestOrderUs = std::max(run.latestOrderUs, orderUs);
 }

@@ -19,10 +19,13 @@ class Timeline {
 
   // A packet of stream `stream`: from `startUs` to `endUs`, in the order given by `orderUs` (its
   // decoding time, which only goes forward within a piece). A packet read without its parser may
-  // hold several frames but state the length of one (`unparsed`), so it is taken to last at least
-  // as long as the longest step between its stream's packets (up to a second).
+  // hold several frames but state the length of one (`unparsed`): it is taken to last as long as
+  // the longest step between its stream's packets (up to a second), or as long as its `bytes`
+  // last at its stream's rate, whichever is shorter. The rate is the slower of the stream's
+  // average and its latest packet's, so the last packet of a constant-rate stream ends where its
+  // last frame does.
   void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
-           bool unparsed);
+           bool unparsed, std::int64_t bytes = 0);
   // 0 when no packet had a time.
   std::int64_t spanUs() const;
 
@@ -38,6 +41,10 @@ class Timeline {
     std::size_t run = 0;
     std::int64_t lastUs = 0;
     std::int64_t longestStepUs = 0;
+    std::int64_t lastBytes = 0;
+    double steppedUs = 0;     // the steps whose packets' bytes are known
+    double steppedBytes = 0;  // those bytes
+    double latestUsPerByte = 0;
     bool started = false;
     // A stream that first showed itself well behind the others: either sent later than they
     // are, or the first through a join they have yet to reach. Which one, the others tell.

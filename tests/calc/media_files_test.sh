@@ -47,17 +47,55 @@ make -v fatal "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a mp2 -b:a 22
 make -f lavfi -i sine=sample_rate=48000 -t 2 -c:a ac3 -metadata:s:a:0 BPS=9223372036854775807 \
   -metadata:s:a:0 NUMBER_OF_BYTES=99999999999999999999 \
   -metadata:s:a:0 _STATISTICS_TAGS="BPS NUMBER_OF_BYTES" "huge tags.mkv"
+# Films as they come from pipes, remuxes, broadcasts and downloads.
+# Written to a pipe, the Duration is never fixed: here it is the first part's.
+make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg4 -c:a aac -b:a 128k part1.mkv
+make "${video[@]}" "${noise[@]}" -t 45 -c:v mpeg4 -c:a aac -b:a 128k part2.mkv
+printf "file part1.mkv\nfile part2.mkv\n" >parts.txt
+make -f concat -i parts.txt -c copy -f matroska - >"joined in a pipe.mkv"
+# Placeholder lengths in the header, and no index.
+make "${video[@]}" "${noise[@]}" -t 75 -c:v mpeg4 -c:a libmp3lame -f avi - >"pipe.avi"
+make -f lavfi -i sine=sample_rate=48000 -t 20 -c:a pcm_s16le -f wav - >"20 s in a pipe.wav"
+# A recording's clock kept through a remux: the film starts 5002 s in.
+make "${video[@]}" "${noise[@]}" -t 60 -c:v mpeg2video -c:a mp2 -output_ts_offset 5002 recording.ts
+make -copyts -i recording.ts -c copy copyts.mkv
+make -copyts -i recording.ts -c copy copyts.mp4
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -output_ts_offset 3600 "offset.mkv"
+python3 "$here/film_edits.py" set-duration statistics.mkv "duration set by hand.mkv" 10
+make "${video[@]}" "${noise[@]}" -t 30 -c:v flv1 -c:a libmp3lame film.flv
+python3 "$here/film_edits.py" set-duration film.flv "metadata 10 s of 30.flv" 10
+# AC-3 as private data without its descriptor: only probing the packets finds the audio.
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a ac3 -mpegts_flags system_b sysb.ts
+python3 "$here/film_edits.py" strip-descriptors sysb.ts "ac3 without descriptor.ts"
+make "${video[@]}" "${noise[@]}" "${video[@]}" "${noise[@]}" -t 20 -map 0 -map 1 -map 2 -map 3 \
+  -c:v mpeg2video -c:a mp2 -program title=A:st=0:st=1 -program title=B:st=2:st=3 "two programs.ts"
+make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg2video -c:a mp2 plain.ts
+python3 "$here/film_edits.py" send-audio-late plain.ts "video 3 s ahead.ts" 0.1
+# A subtitle line ten seconds after the film.
+printf '1\n00:00:25,000 --> 00:00:26,000\nlate\n' >late.srt
+make -t 15 "${video[@]}" -t 15 "${noise[@]}" -i late.srt -map 0 -map 1 -map 2 -c:v mpeg4 \
+  -c:a aac -c:s srt "subtitle past the end.mkv"
+# A TrueHD stream that a Blu-ray's multiplex lists a second time, as its AC-3 core.
+make "${video[@]}" "${noise[@]}" -t 10 -c:v mpeg2video -c:a truehd -strict -2 \
+  -mpegts_m2ts_mode 1 truehd.m2ts
+make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg4 -c:a aac -b:a 128k whole.mkv
+head -c $(($(stat -c %s whole.mkv) / 2)) whole.mkv >"cut in half.mkv"
 # film | where the running time and each audio stream's bitrate come from
+# Each film twice: with its audio read, and with the audio given, where a header's duration is
+# checked at the file's two ends only.
 while IFS='|' read -r film sources; do
   cases=$((cases + 1))
-  if ! "$calc" --disc bd --json "$film" >ours.json 2>err; then
-    failed "$film: $(cat err)"
-    continue
-  fi
   "$ffprobe" -v error -show_entries packet=codec_type,pts_time,duration_time,size,flags -of json \
     "$film" >packets.json
-  python3 "$here/film_figures_check.py" ours.json packets.json "$sources" 2>err ||
-    failed "$film: $(cat err)"
+  for given in "" "--audio 100"; do
+    # shellcheck disable=SC2086 # the option and its value are two words
+    if ! "$calc" --disc bd --json $given "$film" >ours.json 2>err; then
+      failed "$film $given: $(cat err)"
+      continue
+    fi
+    python3 "$here/film_figures_check.py" ours.json packets.json "$sources" 2>err ||
+      failed "$film $given: $(cat err)"
+  done
 done <<EOT
 ac3 and aac.ts|measured,measured,measured
 noisy aac.mkv|container,measured
@@ -70,6 +108,19 @@ no xing.mp3|measured,measured
 pcm.mov|container,codec header
 film.vob|measured,measured
 huge tags.mkv|container,measured
+joined in a pipe.mkv|measured,measured
+pipe.avi|measured,measured
+20 s in a pipe.wav|measured,codec header
+copyts.mkv|measured,measured
+copyts.mp4|measured,index
+offset.mkv|measured,measured
+duration set by hand.mkv|measured,statistics tags
+metadata 10 s of 30.flv|measured,measured
+ac3 without descriptor.ts|measured,measured
+two programs.ts|measured,measured,measured
+video 3 s ahead.ts|measured,measured
+subtitle past the end.mkv|measured,measured
+cut in half.mkv|measured,measured
 EOT
 
 echo "1b. program and transport streams joined as they are: their timestamps start again"
@@ -81,6 +132,10 @@ make -v fatal "${video[@]}" "${noise[@]}" -t 10 -c:v mpeg2video -c:a mp2 -b:a 22
   "with audio.vob"
 cat piece.vob "with audio.vob" piece.vob >"audio in the middle.vob"
 cat "ac3 and aac.ts" "ac3 and aac.ts" >joined.ts
+# Two recordings joined, the second's clock an hour on.
+make "${video[@]}" "${noise[@]}" -t 60 -c:v mpeg2video -c:a mp2 early.ts
+make "${video[@]}" "${noise[@]}" -t 60 -c:v mpeg2video -c:a mp2 -output_ts_offset 3600 late.ts
+cat early.ts late.ts >"an hour between the clocks.ts"
 # film | the shortest and longest running time right | its audio streams | the pieces
 while IFS='|' read -r film shortest longest streams pieces; do
   cases=$((cases + 1))
@@ -113,7 +168,21 @@ PY
 done <<EOT
 audio in the middle.vob|26|28|1|piece.vob "with audio.vob" piece.vob
 joined.ts|60|62|2|"ac3 and aac.ts" "ac3 and aac.ts"
+an hour between the clocks.ts|120|122|1|early.ts late.ts
 EOT
+
+echo "1c. what the reader found amiss is said, and the plan made with what the file holds"
+cases=$((cases + 1))
+"$calc" --disc bd --json "cut in half.mkv" >ours.json 2>err
+if ! grep -q "^orvelane-calc: cut in half.mkv: the file ends before its header says: it holds 0:00:16 of the 0:00:31 stated; planned with what it holds$" err ||
+  ! grep -q '"statedRunningTimeSeconds":31' ours.json ||
+  ! "$calc" --disc bd --explain "cut in half.mkv" 2>/dev/null | grep -q "^  cut short:      its header states 0:00:31"; then
+  failed "a file cut short: $(cat err) $(cat ours.json)"
+fi
+cases=$((cases + 1))
+"$calc" --disc bd --json truehd.m2ts >ours.json 2>err
+python3 -c 'import json, sys; sys.exit(len(json.load(open("ours.json"))["film"]["audio"]) != 1)' ||
+  failed "a TrueHD stream's core without packets is shown: $(cat ours.json) $(cat err)"
 
 echo "2. a name is a local file: never a URL, a protocol or a pattern, and no connection is made"
 # One port, listened on for TCP and UDP; whatever reaches it is written down.

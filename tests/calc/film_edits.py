@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Films made the ways people get them, from clean ones that ffmpeg wrote.
+
+film_edits.py strip-descriptors IN.ts OUT.ts
+    A transport stream's private-data streams (type 0x06) lose their descriptors, as some IPTV
+    and DVB recordings send AC-3: nothing but probing the packets says what they hold.
+film_edits.py send-audio-late IN.ts OUT.ts SHARE
+    The audio (PID 0x101, as ffmpeg numbers it) goes SHARE of the file later than its video,
+    as a broadcast multiplexer sends video ahead by the decoder's buffer.
+film_edits.py set-duration IN OUT SECONDS
+    A Matroska Duration or an FLV onMetaData duration set by hand."""
+import struct
+import sys
+
+PACKET = 188
+
+
+def crc32_mpeg(data):
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) if crc & 0x80000000 else crc << 1
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+def pid(packet):
+    return (packet[1] & 0x1F) << 8 | packet[2]
+
+
+def section_start(packet):
+    start = 4 + (packet[4] + 1 if packet[3] & 0x20 else 0)
+    return start + 1 + packet[start]  # past the pointer field
+
+
+def strip_descriptors(data):
+    pmt_pids = set()
+    for offset in range(0, len(data) - PACKET + 1, PACKET):
+        packet = data[offset:offset + PACKET]
+        if not packet[1] & 0x40:  # no section starts here
+            continue
+        s = section_start(packet)
+        length = (packet[s + 1] & 0x0F) << 8 | packet[s + 2]
+        end = s + 3 + length - 4
+        if pid(packet) == 0 and packet[s] == 0:  # the program association table
+            for i in range(s + 8, end, 4):
+                if packet[i] << 8 | packet[i + 1]:
+                    pmt_pids.add((packet[i + 2] & 0x1F) << 8 | packet[i + 3])
+        elif pid(packet) in pmt_pids and packet[s] == 2:  # a program map table
+            info = (packet[s + 10] & 0x0F) << 8 | packet[s + 11]
+            section = bytearray(packet[s:s + 12 + info])
+            i = s + 12 + info
+            while i < end:
+                kind, es_info = packet[i], (packet[i + 3] & 0x0F) << 8 | packet[i + 4]
+                descriptors = b"" if kind == 0x06 else bytes(packet[i + 5:i + 5 + es_info])
+                section += bytes([kind, packet[i + 1], packet[i + 2], 0xF0, len(descriptors)])
+                section += descriptors
+                i += 5 + es_info
+            length = len(section) - 3 + 4
+            section[1] = (section[1] & 0xF0) | length >> 8
+            section[2] = length & 0xFF
+            section += crc32_mpeg(section).to_bytes(4, "big")
+            rewritten = bytes(packet[:s]) + section
+            data[offset:offset + PACKET] = rewritten + b"\xff" * (PACKET - len(rewritten))
+    return data
+
+
+def send_audio_late(data, share):
+    packets = [data[i:i + PACKET] for i in range(0, len(data) - PACKET + 1, PACKET)]
+    delay = int(len(packets) * share)
+    waiting, out = [], []
+    for index, packet in enumerate(packets):
+        if pid(packet) == 0x101:
+            waiting.append((index + delay, packet))
+        else:
+            out.append(packet)
+        while waiting and waiting[0][0] <= index:
+            out.append(waiting.pop(0)[1])
+    return b"".join(out + [packet for _, packet in waiting])
+
+
+def set_duration(data, name, seconds):
+    if name.endswith(".flv"):
+        at = data.index(b"duration\x00") + len(b"duration") + 1  # past the AMF number marker
+        data[at:at + 8] = struct.pack(">d", seconds)
+        return data
+    at = data.index(b"\x44\x89")  # Segment Info's Duration, in milliseconds
+    if data[at + 2] == 0x88:
+        data[at + 3:at + 11] = struct.pack(">d", seconds * 1000)
+    else:
+        data[at + 3:at + 7] = struct.pack(">f", seconds * 1000)
+    return data
+
+
+def main():
+    command, source, target = sys.argv[1:4]
+    data = bytearray(open(source, "rb").read())
+    if command == "strip-descriptors":
+        data = strip_descriptors(data)
+    elif command == "send-audio-late":
+        data = send_audio_late(data, float(sys.argv[4]))
+    elif command == "set-duration":
+        data = set_duration(data, source, float(sys.argv[4]))
+    else:
+        sys.exit(f"unknown command {command}")
+    open(target, "wb").write(data)
+
+
+main()
