@@ -2,23 +2,29 @@
 # libavformat for the Windows build: FFmpeg from Debian's own source package, cross-built with
 # mingw-w64 once per build folder and kept to reading films: the file protocol only and no
 # network, the demuxers of the containers films and their audio come in (and those libavformat
-# probes a stream's codec with), their parsers, and no encoders, decoders, filters or devices.
+# probes a stream's codec with), their parsers, the few decoders it needs to fill in what a
+# stream's headers leave out, and no encoders, filters or devices.
 # It is linked statically into orvelane-media.dll.
 include(ExternalProject)
 set(ffmpeg ${CMAKE_BINARY_DIR}/ffmpeg)
 set(ORVELANE_FFMPEG_PARSERS
   aac aac_latm ac3 dca mlp mpegaudio flac vorbis opus h264 hevc mpeg4video mpegvideo vc1 av1 vp8 vp9)
+# The decoders libavformat asks for what neither the container nor a parser states: AAC's sample
+# rate and frame size, without which raw ADTS AAC has no timestamps. Nothing is ever decoded.
+set(ORVELANE_FFMPEG_DECODERS aac aac_latm)
 set(demuxers ${ORVELANE_FILM_DEMUXERS} ${ORVELANE_STREAM_PROBE_DEMUXERS})
 list(REMOVE_DUPLICATES demuxers)
 string(REPLACE ";" "," demuxers "${demuxers}")
 string(REPLACE ";" "," parsers "${ORVELANE_FFMPEG_PARSERS}")
+string(REPLACE ";" "," decoders "${ORVELANE_FFMPEG_DECODERS}")
 # No path in the line: FFmpeg keeps it in the library, and two build folders must give one DLL.
 set(ORVELANE_FFMPEG_CONFIGURE
   --enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32-
   --cc=x86_64-w64-mingw32-gcc-posix --disable-everything --disable-autodetect --disable-x86asm
   --disable-programs --disable-doc --disable-network --disable-avdevice --disable-swresample
   --disable-swscale --disable-postproc --disable-avfilter --disable-debug --enable-static
-  --disable-shared --enable-protocol=file --enable-demuxer=${demuxers} --enable-parser=${parsers})
+  --disable-shared --enable-protocol=file --enable-demuxer=${demuxers} --enable-parser=${parsers}
+  --enable-decoder=${decoders})
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 set(libraries
   ${ffmpeg}/build/libavformat/libavformat.a ${ffmpeg}/build/libavcodec/libavcodec.a

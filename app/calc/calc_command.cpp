@@ -88,7 +88,12 @@ Outcome said(bool json, const std::string& message, int status) {
 // Reads what the film is to give: only what no option gives instead.
 std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& options,
                                                             const media::Progress& progress) {
-  const media::Wanted wanted{!options.runningTime, options.audio.empty()};
+  media::Wanted wanted{!options.runningTime, options.audio.empty()};
+  // A running time given as it stands (not as typed, which the form cleans) also measures audio
+  // that the film gives no running time for.
+  if (options.runningTime && !options.asTyped) {
+    wanted.givenRunningSeconds = durationSeconds(*options.runningTime).value_or(0);
+  }
   if (!options.mediaFile || (!wanted.runningTime && !wanted.audio)) return std::nullopt;
   const std::string& path = *options.mediaFile;
   const media::FilmReading reading = media::readFilm(path, wanted, progress);

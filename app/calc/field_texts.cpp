@@ -64,21 +64,6 @@ std::vector<std::string> split(const std::string& text) {
   return parts;
 }
 
-// H:MM:SS, M:SS or S, the leading part of any size, the others 0 to 59.
-std::optional<std::int64_t> durationSeconds(const std::string& text) {
-  const std::vector<std::string> parts = split(text);
-  if (parts.size() > 3 || !isWholeNumber(parts.front())) return std::nullopt;
-  std::int64_t total = std::stoll(parts.front());
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].empty() || parts[i].size() > 2 || !isWholeNumber(parts[i])) return std::nullopt;
-    const int part = std::stoi(parts[i]);
-    if (part > 59) return std::nullopt;
-    if (total > kLongestDuration) return total;  // already too long; no overflow below
-    total = total * 60 + part;
-  }
-  return total;
-}
-
 struct Problem {
   std::string message;
 };
@@ -201,6 +186,21 @@ std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&,
 }
 
 }  // namespace
+
+// H:MM:SS, M:SS or S, the leading part of any size, the others 0 to 59.
+std::optional<std::int64_t> durationSeconds(const std::string& text) {
+  const std::vector<std::string> parts = split(text);
+  if (parts.size() > 3 || !isWholeNumber(parts.front())) return std::nullopt;
+  std::int64_t total = std::stoll(parts.front());
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (parts[i].empty() || parts[i].size() > 2 || !isWholeNumber(parts[i])) return std::nullopt;
+    const int part = std::stoi(parts[i]);
+    if (part > 59) return std::nullopt;
+    if (total > kLongestDuration) return total;  // already too long; no overflow below
+    total = total * 60 + part;
+  }
+  return total;
+}
 
 std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
                                                        const FilmFigures& film) {

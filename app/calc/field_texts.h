@@ -32,6 +32,9 @@ struct FilmFigures {
   std::optional<std::int64_t> audioKbps;
 };
 
+// H:MM:SS, M:SS or S, the leading part of any size, the others 0 to 59.
+std::optional<std::int64_t> durationSeconds(const std::string& text);
+
 // Every value checked: nothing is cleaned, clamped or cut. The error names the option and value.
 std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
                                                        const FilmFigures& film);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -91,8 +92,11 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
     out << "  cut short:      its header states " << clock(*facts.statedSeconds)
         << "; planned with what the file holds\n";
   }
-  for (const int stream : facts.unidentifiedStreams)
-    out << "  stream " << stream << ":       not identified, not counted\n";
+  for (const int stream : facts.unidentifiedStreams) {
+    std::string label = "  stream " + std::to_string(stream) + ":";
+    label.resize(std::max<std::size_t>(label.size() + 1, 18), ' ');
+    out << label << "not identified, not counted\n";
+  }
 }
 
 void jsonFilm(std::ostream& out, const FilmRead& film) {

@@ -447,12 +447,13 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     AudioFigure& figure = audio[i];
     orvelane_media_audio& out = facts.audio[i];
     out.stream_index = figure.streamIndex;
+    out.source = figure.source;
+    out.bytes = figure.bytes.value_or(-1);
     if (figure.bytes && !figure.bitsPerSecond && durationUs > 0) {
       figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);
       if (!figure.bitsPerSecond) facts.audio_problem = ORVELANE_MEDIA_TOO_LARGE;
     }
     if (figure.bitsPerSecond) {
-      out.source = figure.source;
       out.bits_per_second = *figure.bitsPerSecond;
     } else if (facts.audio_problem == ORVELANE_MEDIA_NO_PROBLEM) {
       facts.audio_problem = failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;

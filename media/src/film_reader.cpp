@@ -84,7 +84,20 @@ std::int64_t wholeSeconds(std::int64_t us) {
   return us / 1'000'000 + (us % 1'000'000 != 0);
 }
 
-FilmFacts factsOf(const std::string& path, const orvelane_media_facts& raw, Wanted wanted) {
+// A film without a running time of its own may still have its audio counted in bytes: spread over
+// the caller's running time, they are the bits the plan must hold. Nothing changes where a stream
+// has no such count.
+void spreadOver(orvelane_media_facts& raw, std::int64_t seconds) {
+  for (std::uint32_t i = 0; i < raw.audio_count && i < ORVELANE_MEDIA_MOST_AUDIO_STREAMS; ++i) {
+    orvelane_media_audio& stream = raw.audio[i];
+    if (stream.bits_per_second > 0) continue;
+    if (stream.bytes < 0 || stream.bytes > kMostFigure / 8) return;
+    stream.bits_per_second = (stream.bytes * 8 + seconds - 1) / seconds;  // rounded up
+  }
+  raw.audio_problem = ORVELANE_MEDIA_NO_PROBLEM;
+}
+
+FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted wanted) {
   FilmFacts facts;
   facts.container = text(raw.container);
   const std::uint32_t unidentified =
@@ -99,6 +112,10 @@ FilmFacts factsOf(const std::string& path, const orvelane_media_facts& raw, Want
     facts.durationProblem = durationProblem(path, raw);
   }
   if (!wanted.audio) return facts;
+  if (raw.audio_problem == ORVELANE_MEDIA_NOT_STATED && raw.duration_us <= 0 &&
+      wanted.givenRunningSeconds > 0) {
+    spreadOver(raw, wanted.givenRunningSeconds);
+  }
   if (raw.audio_problem != ORVELANE_MEDIA_NO_PROBLEM) {
     facts.audioProblem = audioProblem(path, raw);
     return facts;

@@ -8,6 +8,9 @@ film_edits.py strip-descriptors IN.ts OUT.ts
 film_edits.py send-audio-late IN.ts OUT.ts SHARE
     The audio (PID 0x101, as ffmpeg numbers it) goes SHARE of the file later than its video,
     as a broadcast multiplexer sends video ahead by the decoder's buffer.
+film_edits.py drop-timestamps IN.ts OUT.ts
+    Every PES header of a transport stream loses its timestamps (turned into stuffing): a stream
+    that gives no running time, only its bytes.
 film_edits.py set-duration IN OUT SECONDS
     A Matroska Duration or an FLV onMetaData duration set by hand."""
 import struct
@@ -81,6 +84,21 @@ def send_audio_late(data, share):
     return b"".join(out + [packet for _, packet in waiting])
 
 
+def drop_timestamps(data):
+    for offset in range(0, len(data) - PACKET + 1, PACKET):
+        packet = data[offset:offset + PACKET]
+        if not packet[1] & 0x40 or pid(packet) < 0x100:  # no PES starts here
+            continue
+        start = 4 + (packet[4] + 1 if packet[3] & 0x20 else 0)
+        if packet[start:start + 3] != b"\x00\x00\x01" or not packet[start + 7] & 0xC0:
+            continue
+        header_length = packet[start + 8]
+        data[offset + start + 7] &= 0x3F
+        stuffing = start + 9
+        data[offset + stuffing:offset + stuffing + header_length] = b"\xff" * header_length
+    return data
+
+
 def set_duration(data, name, seconds):
     if name.endswith(".flv"):
         at = data.index(b"duration\x00") + len(b"duration") + 1  # past the AMF number marker
@@ -101,6 +119,8 @@ def main():
         data = strip_descriptors(data)
     elif command == "send-audio-late":
         data = send_audio_late(data, float(sys.argv[4]))
+    elif command == "drop-timestamps":
+        data = drop_timestamps(data)
     elif command == "set-duration":
         data = set_duration(data, source, float(sys.argv[4]))
     else:

@@ -29,57 +29,7 @@ video=(-f lavfi -i testsrc=size=160x120:rate=10)
 noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
 
 echo "1. the figures of films in the common containers, against their packets"
-make "${video[@]}" "${noise[@]}" "${noise[@]}" -t 30 -map 0 -map 1 -map 2 -c:v mpeg2video \
-  -c:a:0 ac3 -b:a:0 448k -c:a:1 aac -b:a:1 256k "ac3 and aac.ts"
-make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 256k "noisy aac.mkv"
-mkvmerge -q -o statistics.mkv "noisy aac.mkv" || { echo "mkvmerge failed" >&2; exit 1; }
-# ffmpeg copies the statistics tags as they are: here they count one pass of three.
-make -stream_loop 2 -i statistics.mkv -c copy "stale statistics.mkv"
-make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k film.mp4
-make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k \
-  -movflags frag_keyframe+empty_moov fragmented.mp4
-make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a libmp3lame -q:a 2 film.avi
-make "${noise[@]}" -t 90.04 -c:a libmp3lame -q:a 2 -write_xing 0 "no xing.mp3"
-make "${video[@]}" -f lavfi -i sine=sample_rate=48000 -t 10 -c:v mpeg4 -c:a pcm_s16le pcm.mov
-# The muxer's buffer notes are logged as errors.
-make -v fatal "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a mp2 -b:a 224k -f vob film.vob
-# Tags past 18 digits are not taken: the audio is measured instead.
-make -f lavfi -i sine=sample_rate=48000 -t 2 -c:a ac3 -metadata:s:a:0 BPS=9223372036854775807 \
-  -metadata:s:a:0 NUMBER_OF_BYTES=99999999999999999999 \
-  -metadata:s:a:0 _STATISTICS_TAGS="BPS NUMBER_OF_BYTES" "huge tags.mkv"
-# Films as they come from pipes, remuxes, broadcasts and downloads.
-# Written to a pipe, the Duration is never fixed: here it is the first part's.
-make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg4 -c:a aac -b:a 128k part1.mkv
-make "${video[@]}" "${noise[@]}" -t 45 -c:v mpeg4 -c:a aac -b:a 128k part2.mkv
-printf "file part1.mkv\nfile part2.mkv\n" >parts.txt
-make -f concat -i parts.txt -c copy -f matroska - >"joined in a pipe.mkv"
-# Placeholder lengths in the header, and no index.
-make "${video[@]}" "${noise[@]}" -t 75 -c:v mpeg4 -c:a libmp3lame -f avi - >"pipe.avi"
-make -f lavfi -i sine=sample_rate=48000 -t 20 -c:a pcm_s16le -f wav - >"20 s in a pipe.wav"
-# A recording's clock kept through a remux: the film starts 5002 s in.
-make "${video[@]}" "${noise[@]}" -t 60 -c:v mpeg2video -c:a mp2 -output_ts_offset 5002 recording.ts
-make -copyts -i recording.ts -c copy copyts.mkv
-make -copyts -i recording.ts -c copy copyts.mp4
-make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -output_ts_offset 3600 "offset.mkv"
-python3 "$here/film_edits.py" set-duration statistics.mkv "duration set by hand.mkv" 10
-make "${video[@]}" "${noise[@]}" -t 30 -c:v flv1 -c:a libmp3lame film.flv
-python3 "$here/film_edits.py" set-duration film.flv "metadata 10 s of 30.flv" 10
-# AC-3 as private data without its descriptor: only probing the packets finds the audio.
-make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a ac3 -mpegts_flags system_b sysb.ts
-python3 "$here/film_edits.py" strip-descriptors sysb.ts "ac3 without descriptor.ts"
-make "${video[@]}" "${noise[@]}" "${video[@]}" "${noise[@]}" -t 20 -map 0 -map 1 -map 2 -map 3 \
-  -c:v mpeg2video -c:a mp2 -program title=A:st=0:st=1 -program title=B:st=2:st=3 "two programs.ts"
-make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg2video -c:a mp2 plain.ts
-python3 "$here/film_edits.py" send-audio-late plain.ts "video 3 s ahead.ts" 0.1
-# A subtitle line ten seconds after the film.
-printf '1\n00:00:25,000 --> 00:00:26,000\nlate\n' >late.srt
-make -t 15 "${video[@]}" -t 15 "${noise[@]}" -i late.srt -map 0 -map 1 -map 2 -c:v mpeg4 \
-  -c:a aac -c:s srt "subtitle past the end.mkv"
-# A TrueHD stream that a Blu-ray's multiplex lists a second time, as its AC-3 core.
-make "${video[@]}" "${noise[@]}" -t 10 -c:v mpeg2video -c:a truehd -strict -2 \
-  -mpegts_m2ts_mode 1 truehd.m2ts
-make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg4 -c:a aac -b:a 128k whole.mkv
-head -c $(($(stat -c %s whole.mkv) / 2)) whole.mkv >"cut in half.mkv"
+bash "$here/make_film_table.sh" "$ffmpeg" "$work" || exit 1
 # film | where the running time and each audio stream's bitrate come from
 # Each film twice: with its audio read, and with the audio given, where a header's duration is
 # checked at the file's two ends only.
@@ -96,32 +46,7 @@ while IFS='|' read -r film sources; do
     python3 "$here/film_figures_check.py" ours.json packets.json "$sources" 2>err ||
       failed "$film $given: $(cat err)"
   done
-done <<EOT
-ac3 and aac.ts|measured,measured,measured
-noisy aac.mkv|container,measured
-statistics.mkv|container,statistics tags
-stale statistics.mkv|container,measured
-film.mp4|container,index
-fragmented.mp4|container,measured
-film.avi|container,index
-no xing.mp3|measured,measured
-pcm.mov|container,codec header
-film.vob|measured,measured
-huge tags.mkv|container,measured
-joined in a pipe.mkv|measured,measured
-pipe.avi|measured,measured
-20 s in a pipe.wav|measured,codec header
-copyts.mkv|measured,measured
-copyts.mp4|measured,index
-offset.mkv|measured,measured
-duration set by hand.mkv|measured,statistics tags
-metadata 10 s of 30.flv|measured,measured
-ac3 without descriptor.ts|measured,measured
-two programs.ts|measured,measured,measured
-video 3 s ahead.ts|measured,measured
-subtitle past the end.mkv|measured,measured
-cut in half.mkv|measured,measured
-EOT
+done <film-table.txt
 
 echo "1b. program and transport streams joined as they are: their timestamps start again"
 # Noise, so that the pieces without audio are larger than what libavformat looks at before
@@ -179,6 +104,22 @@ if ! grep -q "^orvelane-calc: cut in half.mkv: the file ends before its header s
   ! "$calc" --disc bd --explain "cut in half.mkv" 2>/dev/null | grep -q "^  cut short:      its header states 0:00:31"; then
   failed "a file cut short: $(cat err) $(cat ours.json)"
 fi
+cases=$((cases + 1))
+"$calc" --disc bd "unknown data.ts" >/dev/null 2>err
+grep -q "^orvelane-calc: unknown data.ts: stream 2 cannot be identified and is not counted$" err ||
+  failed "a stream that nothing identifies is not named: $(cat err)"
+# No running time of its own: it is asked for, and the audio's bytes are spread over it.
+cases=$((cases + 1))
+"$calc" --disc bd "no timestamps.ts" >/dev/null 2>err
+[ "$(head -n 1 err)" = "orvelane-calc: no timestamps.ts: the file states no running time; give --running-time" ] ||
+  failed "a film without timestamps: $(cat err)"
+audio_bytes=$("$ffprobe" -v error -select_streams a -show_entries packet=size -of default=nw=1:nk=1 \
+  plain.ts | python3 -c 'import sys; print(sum(int(line) for line in sys.stdin if line.strip()))')
+kbps=$("$calc" --disc bd --running-time 30 --json "no timestamps.ts" 2>err |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["film"]["audioKbps"])')
+[ -n "$kbps" ] && [ $((kbps * 1000 * 30)) -ge $((audio_bytes * 8)) ] &&
+  [ $((kbps * 1000 * 30)) -le $((audio_bytes * 8 + 30000)) ] ||
+  failed "the audio of a film without timestamps over --running-time 30: $kbps Kbps for $audio_bytes bytes $(cat err)"
 cases=$((cases + 1))
 "$calc" --disc bd --json truehd.m2ts >ours.json 2>err
 python3 -c 'import json, sys; sys.exit(len(json.load(open("ours.json"))["film"]["audio"]) != 1)' ||

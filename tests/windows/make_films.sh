@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the films that the Windows programs' tests read, with the host's ffmpeg, into FOLDER.
+# Makes the films that the Windows programs' tests read, with the host's ffmpeg, into FOLDER, and
+# the table of films that the Linux build is checked with into FOLDER/table.
 # Usage: make_films.sh FFMPEG FOLDER
 set -euo pipefail
 ffmpeg=$1
@@ -24,3 +25,4 @@ make "${noise[@]}" -t 9.04 -c:a libmp3lame -q:a 2 -write_xing 0 "$folder/no xing
 # One frame an hour for 25 hours: too long for the calculator.
 make -f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 "$folder/25 hours.mkv"
 echo "not a film at all" >"$folder/text.mkv"
+bash "$(dirname "$0")/../calc/make_film_table.sh" "$ffmpeg" "$folder/table"

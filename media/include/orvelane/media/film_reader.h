@@ -43,6 +43,9 @@ struct FilmReading {
 struct Wanted {
   bool runningTime = true;
   bool audio = true;
+  // The running time the caller has, when it reads the film's audio only: where the film gives
+  // none of its own, the audio's bytes are spread over this one.
+  std::int64_t givenRunningSeconds = 0;
 };
 
 // Told the share of the file read so far (0 to 1) while a figure is measured, which may read the

@@ -51,6 +51,7 @@ struct orvelane_media_audio {
   int32_t stream_index;
   int32_t source;          /* orvelane_media_source */
   int64_t bits_per_second; /* rounded up; 0 when the source is unknown */
+  int64_t bytes;           /* the stream's bytes where the figure is a count of them; else -1 */
 };
 
 struct orvelane_media_facts {

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the table of films whose figures are checked against their own packets, in FOLDER: films
+# in the common containers, and films as people get them from pipes, remuxes, broadcasts and
+# downloads, each as small as shows what it is made for. FOLDER/film-table.txt lists them, one
+# a line: the film | where its running time and each audio stream's bitrate come from.
+# Usage: make_film_table.sh FFMPEG FOLDER
+set -euo pipefail
+ffmpeg=$1
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$2"
+cd "$2"
+make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
+video=(-f lavfi -i testsrc=size=160x120:rate=10)
+noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
+
+make "${video[@]}" "${noise[@]}" "${noise[@]}" -t 30 -map 0 -map 1 -map 2 -c:v mpeg2video \
+  -c:a:0 ac3 -b:a:0 448k -c:a:1 aac -b:a:1 256k "ac3 and aac.ts"
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 256k "noisy aac.mkv"
+mkvmerge -q -o statistics.mkv "noisy aac.mkv" || { echo "mkvmerge failed" >&2; exit 1; }
+# ffmpeg copies the statistics tags as they are: here they count one pass of three.
+make -stream_loop 2 -i statistics.mkv -c copy "stale statistics.mkv"
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k film.mp4
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -b:a 128k \
+  -movflags frag_keyframe+empty_moov fragmented.mp4
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a libmp3lame -q:a 2 film.avi
+make "${noise[@]}" -t 90.04 -c:a libmp3lame -q:a 2 -write_xing 0 "no xing.mp3"
+make "${video[@]}" -f lavfi -i sine=sample_rate=48000 -t 10 -c:v mpeg4 -c:a pcm_s16le pcm.mov
+# The muxer's buffer notes are logged as errors.
+make -v fatal "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a mp2 -b:a 224k -f vob film.vob
+# Tags past 18 digits are not taken: the audio is measured instead.
+make -f lavfi -i sine=sample_rate=48000 -t 2 -c:a ac3 -metadata:s:a:0 BPS=9223372036854775807 \
+  -metadata:s:a:0 NUMBER_OF_BYTES=99999999999999999999 \
+  -metadata:s:a:0 _STATISTICS_TAGS="BPS NUMBER_OF_BYTES" "huge tags.mkv"
+# Films as they come from pipes, remuxes, broadcasts and downloads.
+# Written to a pipe, the Duration is never fixed: here it is the first part's.
+make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg4 -c:a aac -b:a 128k part1.mkv
+make "${video[@]}" "${noise[@]}" -t 45 -c:v mpeg4 -c:a aac -b:a 128k part2.mkv
+printf "file part1.mkv\nfile part2.mkv\n" >parts.txt
+make -f concat -i parts.txt -c copy -f matroska - >"joined in a pipe.mkv"
+# Placeholder lengths in the header, and no index.
+make "${video[@]}" "${noise[@]}" -t 75 -c:v mpeg4 -c:a libmp3lame -f avi - >"pipe.avi"
+make -f lavfi -i sine=sample_rate=48000 -t 20 -c:a pcm_s16le -f wav - >"20 s in a pipe.wav"
+# A recording's clock kept through a remux: the film starts 5002 s in.
+make "${video[@]}" "${noise[@]}" -t 60 -c:v mpeg2video -c:a mp2 -output_ts_offset 5002 recording.ts
+make -copyts -i recording.ts -c copy copyts.mkv
+make -copyts -i recording.ts -c copy copyts.mp4
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -c:a aac -output_ts_offset 3600 "offset.mkv"
+python3 "$here/film_edits.py" set-duration statistics.mkv "duration set by hand.mkv" 10
+make "${video[@]}" "${noise[@]}" -t 30 -c:v flv1 -c:a libmp3lame film.flv
+python3 "$here/film_edits.py" set-duration film.flv "metadata 10 s of 30.flv" 10
+# AC-3 as private data without its descriptor: only probing the packets finds the audio.
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg2video -c:a ac3 -mpegts_flags system_b sysb.ts
+python3 "$here/film_edits.py" strip-descriptors sysb.ts "ac3 without descriptor.ts"
+make "${video[@]}" "${noise[@]}" "${video[@]}" "${noise[@]}" -t 20 -map 0 -map 1 -map 2 -map 3 \
+  -c:v mpeg2video -c:a mp2 -program title=A:st=0:st=1 -program title=B:st=2:st=3 "two programs.ts"
+make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg2video -c:a mp2 plain.ts
+python3 "$here/film_edits.py" send-audio-late plain.ts "video 3 s ahead.ts" 0.1
+# A subtitle line ten seconds after the film.
+printf '1\n00:00:25,000 --> 00:00:26,000\nlate\n' >late.srt
+make -t 15 "${video[@]}" -t 15 "${noise[@]}" -i late.srt -map 0 -map 1 -map 2 -c:v mpeg4 \
+  -c:a aac -c:s srt "subtitle past the end.mkv"
+# A TrueHD stream that a Blu-ray's multiplex lists a second time, as its AC-3 core.
+make "${video[@]}" "${noise[@]}" -t 10 -c:v mpeg2video -c:a truehd -strict -2 \
+  -mpegts_m2ts_mode 1 truehd.m2ts
+make "${video[@]}" "${noise[@]}" -t 30 -c:v mpeg4 -c:a aac -b:a 128k whole.mkv
+head -c $(($(stat -c %s whole.mkv) / 2)) whole.mkv >"cut in half.mkv"
+# Raw ADTS AAC, which states neither a duration nor a sample rate.
+make "${noise[@]}" -t 12 -c:a aac -b:a 128k "raw adts.aac"
+# MXF takes only the frame rates of television.
+make -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=sample_rate=48000 -t 10 -c:v mpeg2video \
+  -c:a pcm_s16le film.mxf
+make "${video[@]}" "${noise[@]}" -t 10 -c:v mpeg4 -c:a libmp3lame film.nut
+# A stream whose packets carry no timestamps: it has bytes, and no running time.
+python3 "$here/film_edits.py" drop-timestamps plain.ts "no timestamps.ts"
+# A private stream that nothing identifies.
+head -c 100000 /dev/urandom >random.bin
+make "${video[@]}" "${noise[@]}" -f data -i random.bin -t 10 -map 0 -map 1 -map 2 \
+  -c:v mpeg2video -c:a mp2 -c:d copy "unknown data.ts"
+
+cat >film-table.txt <<EOT
+ac3 and aac.ts|measured,measured,measured
+noisy aac.mkv|container,measured
+statistics.mkv|container,statistics tags
+stale statistics.mkv|container,measured
+film.mp4|container,index
+fragmented.mp4|container,measured
+film.avi|container,index
+no xing.mp3|measured,measured
+pcm.mov|container,codec header
+film.vob|measured,measured
+huge tags.mkv|container,measured
+joined in a pipe.mkv|measured,measured
+pipe.avi|measured,measured
+20 s in a pipe.wav|measured,codec header
+copyts.mkv|measured,measured
+copyts.mp4|measured,index
+offset.mkv|measured,measured
+duration set by hand.mkv|measured,statistics tags
+metadata 10 s of 30.flv|measured,measured
+ac3 without descriptor.ts|measured,measured
+two programs.ts|measured,measured,measured
+video 3 s ahead.ts|measured,measured
+subtitle past the end.mkv|measured,measured
+cut in half.mkv|measured,measured
+raw adts.aac|measured,measured
+film.mxf|container,codec header
+film.nut|container,measured
+unknown data.ts|measured,measured
+EOT
