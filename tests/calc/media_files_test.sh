@@ -239,5 +239,34 @@ if [ $status -ne 1 ] || ! grep -q "^orvelane-calc: cannot write the output: No s
   failed "a failed write to stdout gave status $status: $(cat err)"
 fi
 
+echo "6. Ctrl-C while a film is measured stops the read and takes the progress line away"
+cases=$((cases + 1))
+for _ in $(seq 60); do cat "ac3 and aac.ts"; done >long.ts
+python3 - "$calc" long.ts <<'PY' || failed "Ctrl-C during the progress line: $(cat err)"
+import os, pty, signal, sys
+pid, terminal = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "--disc", "bd", sys.argv[2]])
+seen = b""
+while b"measuring the film" not in seen:
+    seen += os.read(terminal, 4096)
+os.kill(pid, signal.SIGINT)
+try:
+    while chunk := os.read(terminal, 4096):
+        seen += chunk
+except OSError:
+    pass
+_, status = os.waitpid(pid, 0)
+problems = []
+if not (os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGINT):
+    problems.append(f"ended with {status}, not as interrupted")
+if not seen.endswith(b"\r"):
+    problems.append(f"left the line {seen[-60:]!r}")
+if b"cancelled" in seen:
+    problems.append("said the reading was cancelled")
+open("err", "w").write("; ".join(problems))
+sys.exit(1 if problems else 0)
+PY
+
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
