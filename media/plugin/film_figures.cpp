@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -240,6 +241,10 @@ Measured measure(FilmFile& film, const std::vector<AudioFigure>& audio, bool new
   return out;
 }
 
+void freePacket(AVPacket* packet) {
+  av_packet_free(&packet);
+}
+
 // The first and the last of the packets of the streams that are encoded, read where a header
 // states the duration and nothing else has to be read: the packets at the start, then those from
 // a little before where the header says the film ends. A header that says too little (a file
@@ -262,7 +267,8 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
     format.streams[i]->discard = matters ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
   Ends ends;
-  AVPacket* packet = av_packet_alloc();
+  const std::unique_ptr<AVPacket, void (*)(AVPacket*)> owned(av_packet_alloc(), freePacket);
+  AVPacket* packet = owned.get();
   if (packet == nullptr) return std::nullopt;
   const auto take = [&](Ends& into) {
     const AVStream& stream = *format.streams[packet->stream_index];
@@ -284,16 +290,13 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
   if (code >= 0 && ends.firstUs != kLatest && cancellation.goOn(0.5)) {
     const std::int64_t target =
         ends.firstUs > kLatest - statedUs ? kLatest : ends.firstUs + statedUs - kBeforeTheEndUs;
-    if (target > ends.lastUs) {
-      code = av_seek_frame(&format, -1, target, AVSEEK_FLAG_BACKWARD);
-      if (code < 0) return av_packet_free(&packet), std::nullopt;
-    }
+    if (target > ends.lastUs && av_seek_frame(&format, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+      return std::nullopt;
     while ((code = av_read_frame(&format, packet)) >= 0) {
       take(last);
       av_packet_unref(packet);
     }
   }
-  av_packet_free(&packet);
   // A seek that leaves nothing to read has not found the end.
   if (code != AVERROR_EOF || cancellation.stopped()) return std::nullopt;
   if (last.lastUs == kEarliest && ends.lastUs == kEarliest) return std::nullopt;
