@@ -17,6 +17,7 @@ struct Packet {
   double orderSeconds;
   double startSeconds;
   double lengthSeconds;
+  std::int64_t bytes = 0;  // 0: not known
 };
 
 struct Case {
@@ -113,6 +114,9 @@ TEST(Timeline, AddsUpTheRunsOfTimestampsOfFilmsCutTogether) {
       {"a step of more than a second is no packet's length",
        {{0, 0, 0, 0.5}, {0, 10, 10, 0.5}},
        11},
+      {"the last unparsed packet of a steady stream ends where its bytes do",
+       {{0, 0, 0, 0.1, 1000}, {0, 1, 1, 0.1, 1000}, {0, 2, 2, 0.1, 500}},
+       2.5},
       {"a packet read with its parser lasts as long as it says",
        {{0, 0, 0, 1}, {0, 1, 1, 1}, {0, 2, 2, 0.1}},
        2.1,
@@ -142,7 +146,7 @@ TEST(Timeline, AddsUpTheRunsOfTimestampsOfFilmsCutTogether) {
     Timeline timeline(c.joinable);
     for (const Packet& p : c.packets) {
       timeline.add(p.stream, us(p.orderSeconds), us(p.startSeconds),
-                   us(p.startSeconds + p.lengthSeconds), c.joinable);
+                   us(p.startSeconds + p.lengthSeconds), c.joinable, p.bytes);
     }
     EXPECT_EQ(timeline.spanUs(), us(c.spanSeconds)) << c.what;
   }
