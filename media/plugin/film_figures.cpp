@@ -362,9 +362,9 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
 
   if (wantAudio) {
     const bool wholeMp4 =
-        av_match_list(format.iformat->name, "mov", ',') > 0 && !hasMovieFragments(film.path());
+        av_match_list(format.iformat->name, "mov", ',') > 0 && !hasMovieFragments(film.io());
     const std::optional<std::string> writingApp =
-        av_match_list(format.iformat->name, "matroska", ',') > 0 ? matroskaWritingApp(film.path())
+        av_match_list(format.iformat->name, "matroska", ',') > 0 ? matroskaWritingApp(film.io())
                                                                  : std::nullopt;
     for (AudioFigure& figure : audio) {
       AVStream& stream = *format.streams[figure.streamIndex];

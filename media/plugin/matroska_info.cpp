@@ -2,10 +2,7 @@
 #include "matroska_info.h"
 
 #include <cstdint>
-#include <fstream>
-#include <limits>
-
-#include "local_path.h"
+#include <string>
 
 namespace orvelane::media::plugin {
 
@@ -28,9 +25,10 @@ struct Element {
 
 // An EBML variable-length integer of 1 to `longest` bytes: the ID keeps its length marker, the
 // size drops it, and a size of all ones is unknown.
-bool readNumber(std::ifstream& file, int longest, bool keepMarker, std::uint64_t& value) {
-  const int first = file.get();
-  if (first == EOF || first == 0) return false;
+bool readNumber(FilmBytes& file, int longest, bool keepMarker, std::uint64_t& value) {
+  const std::optional<std::uint8_t> read = file.get();
+  if (!read || *read == 0) return false;
+  const int first = *read;
   int length = 1;
   while ((first & (0x80 >> (length - 1))) == 0)
     ++length;
@@ -39,37 +37,35 @@ bool readNumber(std::ifstream& file, int longest, bool keepMarker, std::uint64_t
   value = keepMarker ? static_cast<std::uint64_t>(first) : (first & (marker - 1));
   bool allOnes = value == marker - 1;
   for (int i = 1; i < length; ++i) {
-    const int next = file.get();
-    if (next == EOF) return false;
-    value = value << 8 | static_cast<std::uint64_t>(next);
-    allOnes = allOnes && next == 0xFF;
+    const std::optional<std::uint8_t> next = file.get();
+    if (!next) return false;
+    value = value << 8 | *next;
+    allOnes = allOnes && *next == 0xFF;
   }
   if (!keepMarker && allOnes) value = kUnknownSize;
   return true;
 }
 
-bool readElement(std::ifstream& file, Element& element) {
+bool readElement(FilmBytes& file, Element& element) {
   std::uint64_t id = 0;
   if (!readNumber(file, 4, true, id) || !readNumber(file, 8, false, element.size)) return false;
   element.id = static_cast<std::uint32_t>(id);
   return true;
 }
 
-bool skip(std::ifstream& file, std::uint64_t size) {
-  constexpr auto kFurthest = static_cast<std::uint64_t>(std::numeric_limits<std::streamoff>::max());
-  if (size == kUnknownSize || size > kFurthest) return false;
-  return static_cast<bool>(file.seekg(static_cast<std::streamoff>(size), std::ios::cur));
+bool skip(FilmBytes& file, std::uint64_t size) {
+  return size != kUnknownSize && file.skip(size);
 }
 
-std::optional<std::string> writingAppIn(std::ifstream& file, std::uint64_t infoSize) {
-  const std::streamoff end = file.tellg() + static_cast<std::streamoff>(infoSize);
+std::optional<std::string> writingAppIn(FilmBytes& file, std::uint64_t infoSize) {
+  const std::uint64_t end = file.tell() + infoSize;
   Element element;
-  for (int count = 0; count < kMostElements && file.tellg() < end; ++count) {
+  for (int count = 0; count < kMostElements && file.tell() < end; ++count) {
     if (!readElement(file, element)) return std::nullopt;
     if (element.id == kWritingApp) {
       if (element.size > kLongestText) return std::nullopt;
       std::string text(element.size, '\0');
-      if (!file.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
+      if (!file.read(text.data(), text.size())) return std::nullopt;
       text.erase(text.find_last_not_of('\0') + 1);  // padded with NULs
       return text;
     }
@@ -80,8 +76,9 @@ std::optional<std::string> writingAppIn(std::ifstream& file, std::uint64_t infoS
 
 }  // namespace
 
-std::optional<std::string> matroskaWritingApp(const std::string& utf8Path) {
-  std::ifstream file(localPath(utf8Path), std::ios::binary);
+std::optional<std::string> matroskaWritingApp(AVIOContext& io) {
+  FilmBytes file(io);
+  if (!file.seek(0)) return std::nullopt;
   Element element;
   if (!readElement(file, element) || element.id != kEbmlHeader || !skip(file, element.size)) {
     return std::nullopt;

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "mp4_fragments.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <string_view>
-
-#include "local_path.h"
 
 namespace orvelane::media::plugin {
 
@@ -25,13 +23,13 @@ std::uint64_t bigEndian(const unsigned char* bytes, int count) {
   return value;
 }
 
-bool readBox(std::ifstream& file, Box& box) {
+bool readBox(FilmBytes& file, Box& box) {
   unsigned char header[16];
-  if (!file.read(reinterpret_cast<char*>(header), 8)) return false;
+  if (!file.read(header, 8)) return false;
   box = {bigEndian(header, 4), 8, {}};
   std::copy(header + 4, header + 8, box.type.begin());
   if (box.size == 1) {
-    if (!file.read(reinterpret_cast<char*>(header) + 8, 8)) return false;
+    if (!file.read(header + 8, 8)) return false;
     box.size = bigEndian(header + 8, 8);
     box.headerSize = 16;
   }
@@ -44,31 +42,29 @@ bool is(const Box& box, std::string_view type) {
 
 }  // namespace
 
-bool hasMovieFragments(const std::string& utf8Path) {
-  std::ifstream file(localPath(utf8Path), std::ios::binary);
-  file.seekg(0, std::ios::end);
-  const auto fileSize = static_cast<std::uint64_t>(file.tellg());
+bool hasMovieFragments(AVIOContext& io) {
+  FilmBytes file(io);
+  const std::uint64_t fileSize = file.size();
   std::uint64_t offset = 0;
-  while (file && offset < fileSize) {
-    file.seekg(static_cast<std::streamoff>(offset));
+  while (offset < fileSize) {
     Box box{};
-    if (!readBox(file, box)) return true;
+    if (!file.seek(offset) || !readBox(file, box)) return true;
+    if (box.size > fileSize - offset) return true;  // runs past the file's end
     const std::uint64_t end = box.size == 0 ? fileSize : offset + box.size;
     if (is(box, "moof")) return true;
     if (is(box, "moov")) {
       for (std::uint64_t child = offset + box.headerSize; child < end;) {
-        file.seekg(static_cast<std::streamoff>(child));
         Box inner{};
-        if (!readBox(file, inner)) return true;
+        if (!file.seek(child) || !readBox(file, inner)) return true;
         if (is(inner, "mvex")) return true;
-        if (inner.size == 0) break;
+        if (inner.size == 0 || inner.size > end - child) break;
         child += inner.size;
       }
     }
     if (box.size == 0) break;
     offset = end;
   }
-  return !file && offset < fileSize;
+  return false;
 }
 
 }  // namespace orvelane::media::plugin
