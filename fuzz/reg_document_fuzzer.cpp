@@ -10,6 +10,7 @@
 
 #include "fakes.h"
 #include "fuzz_input.h"
+#include "orvelane/ascii.h"
 #include "orvelane/settings/reg_document.h"
 #include "orvelane/utf8.h"
 
@@ -28,17 +29,11 @@ void check(bool condition, const std::string& what) {
   std::abort();
 }
 
-std::string lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
-
 // The key's values by name, as the registry compares names: without regard to case.
 std::map<std::string, RegValue> byName(const std::vector<RegValue>& values) {
   std::map<std::string, RegValue> found;
   for (const RegValue& value : values)
-    found[lowered(value.name)] = value;
+    found[asciiLowered(value.name)] = value;
   return found;
 }
 
@@ -92,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document->addKey(kKeyPath);
   for (const RegValue& value : writes) {
     document->set(value);
-    RegValue& stored = expected[lowered(value.name)];
+    RegValue& stored = expected[asciiLowered(value.name)];
     // The registry keeps a value's name as it was first written.
     if (stored.name.empty()) stored.name = value.name;
     stored.type = value.type;

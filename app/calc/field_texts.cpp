@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "orvelane/ascii.h"
 #include "orvelane/presets.h"
 #include "presets_by_name.h"
 
@@ -20,12 +21,6 @@ bool isWholeNumber(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
-
 TimeTexts timeTexts(std::int64_t seconds) {
   return {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
           std::to_string(seconds % 60)};
@@ -33,7 +28,7 @@ TimeTexts timeTexts(std::int64_t seconds) {
 
 // Disc names in any letter case.
 std::optional<std::string> presetMegabytes(const std::string& name) {
-  const std::string wanted = lowered(name);
+  const std::string wanted = asciiLowered(name);
   for (const auto& [presetName, index] : kDiscNames)
     if (wanted == presetName) return std::string(kDiscPresets[index].megabytes);
   return std::nullopt;

@@ -29,13 +29,6 @@ std::string content(std::string_view line) {
   return std::string(trimmed(text));
 }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 // [-path] deletes the key and every key below it.
 bool deletesKey(std::string_view deleted, std::string_view keyPath) {
   return equalsIgnoringCase(deleted, keyPath) ||
@@ -111,7 +104,7 @@ std::optional<RegDocument> RegDocument::parse(std::string_view bytes, std::strin
     }
     auto line = parseValueLine(joined, doc.unicodeData_);
     if (!line) return std::nullopt;
-    const std::string name = lowered(line->value.name);
+    const std::string name = asciiLowered(line->value.name);
     if (const auto earlier = latest.find(name); earlier != latest.end()) {
       doc.lines_[earlier->second].value.reset();
       latest.erase(earlier);

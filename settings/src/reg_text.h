@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "orvelane/ascii.h"
+
 // Small text helpers of the registry file reader.
 namespace orvelane::settings {
 
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 inline bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
