@@ -72,6 +72,7 @@ TForm1::TForm1(const Platform& platform)
       labeled(titlesBitrate), labeled(overheadEdit), label(Label6),  edit(vbrEdit),
       labeled(diskSizeBytes), label(Label7),         label(Label8),
   };
+  controls_.back().opensDevelopersPage = true;
 }
 
 void TForm1::create() {

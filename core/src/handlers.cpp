@@ -4,7 +4,8 @@
 #include "orvelane/normalise.h"
 #include "orvelane/presets.h"
 
-// What each user action does to the form; see form_calculation.cpp for the two working methods.
+// What each user action does to the form; the working methods they call (the digit cleaning and
+// the calculation) are in form_calculation.cpp.
 namespace orvelane {
 
 void TForm1::mediaTypeSelectClick() {

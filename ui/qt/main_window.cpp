@@ -85,10 +85,11 @@ void MainWindow::buildControls(QWidget& canvas) {
     QWidget* widget = nullptr;
     switch (control.kind) {
       case ControlKind::Label: {
-        QLabel* label = description.highlighted ? new CreditLabel(
-                                                      toQString(control.caption),
-                                                      [this] { form_.userClicksLabel8(); }, &canvas)
-                                                : new QLabel(toQString(control.caption), &canvas);
+        QLabel* label =
+            control.opensDevelopersPage
+                ? new CreditLabel(
+                      toQString(control.caption), [this] { form_.userClicksLabel8(); }, &canvas)
+                : new QLabel(toQString(control.caption), &canvas);
         label->setFont(formFont(description.font, dpi_));
         placeLabel(*label, scaled(description.bounds));
         widget = label;

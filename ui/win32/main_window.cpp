@@ -119,7 +119,7 @@ bool MainWindow::create(HINSTANCE instance) {
     if (control.handle == nullptr) return false;
     if (control.list != nullptr) bindList(control);
     if (control.edit != nullptr) bindEdit(control);
-    if (description.highlighted) creditLabel_ = control.handle;
+    if (formControl.opensDevelopersPage) creditLabel_ = control.handle;
     if (description.tabOrder >= 0) {
       screenReaderNames_.name(control.handle, ui::accessibleName(form_, description).name);
     }
@@ -151,7 +151,7 @@ HWND MainWindow::createControl(HINSTANCE instance, const ui::ControlDescription&
   switch (control.kind) {
     case ControlKind::Label:
       handle = createLabel(instance, control.caption, bounds, description.font,
-                           description.highlighted ? SS_NOTIFY : 0);
+                           control.opensDevelopersPage ? SS_NOTIFY : 0);
       SetWindowLongPtrW(handle, GWLP_ID, id);
       return handle;
     case ControlKind::ListBox:

@@ -27,7 +27,8 @@ struct Platform {
   RegistryApi& registry;
 };
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+// What the close handler leaves the window to do: caNone keeps it open, caHide lets it go.
+enum class TCloseAction { caNone, caHide };
 
 enum class ControlKind { Label, ListBox, LabeledEdit, Edit };
 
@@ -39,11 +40,18 @@ struct FormControl {
   std::string_view caption;  // a label's text, or the caption above a labeled edit
   TEdit* edit = nullptr;     // Edit and LabeledEdit
   TListBox* list = nullptr;  // ListBox
+  // A label that opens the developer's page when clicked: drawn as a link, in the selection
+  // colour with a hand cursor, and read to screen readers as one.
+  bool opensDevelopersPage = false;
 
   bool readOnly() const { return edit != nullptr && edit->readOnly(); }
 };
 
 // The calculator's one window, as data: every value lives in its fields' texts.
+//
+// The form and its members keep the names the program has always had (TForm1, Label4, mHour,
+// tHour): the stored settings, the window's object names that screen readers and tests find,
+// and the tests rely on them. What each one is, is said beside it.
 class TForm1 {
  public:
   explicit TForm1(const Platform& platform);
@@ -56,30 +64,32 @@ class TForm1 {
 
  public:
   // Components, in declaration order.
+  // The application manifest (the Windows build's visual styles); nothing on the screen. It
+  // stays so that the components are the window's as they always were, in their order.
   TXPManifest XPManifest1;
-  TListBox mediaTypeSelect;
-  TLabel Label1;
-  TLabeledEdit mHour;
-  TLabeledEdit mMinute;
-  TLabeledEdit mSecond;
-  TLabel Label3;
-  TLabel Label2;
-  TListBox audioBitrateSelect;
-  TLabeledEdit audioBitrate;
-  TLabeledEdit diskSize;
-  TLabel Label4;
-  TLabeledEdit tHour;
-  TLabeledEdit tMinute;
-  TLabeledEdit tSecond;
-  TLabel Label5;
-  TListBox titlesBitrateSelect;
-  TLabeledEdit titlesBitrate;
-  TLabeledEdit overheadEdit;
-  TLabel Label6;
-  TEdit vbrEdit;
-  TLabeledEdit diskSizeBytes;
-  TLabel Label7;
-  TLabel Label8;
+  TListBox mediaTypeSelect;      // the disc list
+  TLabel Label1;                 // the disc column's heading
+  TLabeledEdit mHour;            // the running time's hours
+  TLabeledEdit mMinute;          // the running time's minutes
+  TLabeledEdit mSecond;          // the running time's seconds
+  TLabel Label3;                 // the running time's heading
+  TLabel Label2;                 // the audio column's heading
+  TListBox audioBitrateSelect;   // the audio bitrate list
+  TLabeledEdit audioBitrate;     // the audio bitrate, Kbps
+  TLabeledEdit diskSize;         // the disc's capacity, MB
+  TLabel Label4;                 // the credits start's heading
+  TLabeledEdit tHour;            // the credits start's hours
+  TLabeledEdit tMinute;          // the credits start's minutes
+  TLabeledEdit tSecond;          // the credits start's seconds
+  TLabel Label5;                 // the credits column's heading
+  TListBox titlesBitrateSelect;  // the credits bitrate list
+  TLabeledEdit titlesBitrate;    // the credits' video bitrate, Kbps
+  TLabeledEdit overheadEdit;     // the container overhead, Kbps
+  TLabel Label6;                 // the result's heading
+  TEdit vbrEdit;                 // the result: the main part's video bitrate (read-only)
+  TLabeledEdit diskSizeBytes;    // the disc's capacity in bytes (read-only)
+  TLabel Label7;                 // "Kbps" after the result
+  TLabel Label8;                 // the credit line, which opens the developer's page
 
   // Handlers and working methods, in declaration order.
   void mediaTypeSelectClick();
@@ -88,6 +98,7 @@ class TForm1 {
   void Label8Click();
   void diskSizeChange();
   void calculateBitrate();
+  // The form's own name for the digit cleaning, as its handlers call it.
   static std::string formatDigits(std::string_view text);
   void formatControlDigits();
   void mHourChange();

@@ -12,6 +12,8 @@
 
 namespace orvelane {
 
+// A registry failure. Callers catch Exception, as they catch every error the form shows; the
+// kind of its own stays so that a failure says where it came from in a debugger and a log.
 class ERegistryException : public Exception {
  public:
   using Exception::Exception;

@@ -33,8 +33,7 @@ struct ControlDescription {
   std::string_view name;  // the form's control
   Bounds bounds;
   FontRole font;
-  int tabOrder;      // -1 for controls that never take the focus
-  bool highlighted;  // drawn in the selection colour, hand cursor, clickable
+  int tabOrder;  // -1 for controls that never take the focus
   // The heading label over the control's group (or beside it, for the result); empty for none.
   std::string_view heading = {};
 };
