@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "calc_command.h"
-#include "terminal.h"
 
 namespace orvelane::calc {
 
@@ -66,10 +65,6 @@ bool StdioStreams::writeOut(std::string_view text) {
 void StdioStreams::writeErr(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
-}
-
-bool StdioStreams::errIsTerminal() const {
-  return isTerminal(stderr);
 }
 
 int runAndPrint(const std::vector<std::string>& arguments, Streams& streams) {

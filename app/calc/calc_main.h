@@ -18,12 +18,12 @@ class Streams {
   virtual bool errIsTerminal() const = 0;
 };
 
-// The C library's stdout and stderr, as bytes.
+// The C library's stdout and stderr, as bytes; each platform's main() says whether stderr is a
+// terminal.
 class StdioStreams : public Streams {
  public:
   bool writeOut(std::string_view text) override;
   void writeErr(std::string_view text) override;
-  bool errIsTerminal() const override;
 };
 
 // Runs orvelane-calc and prints what it says; the process's exit status. A failed write to

@@ -1,7 +1,20 @@
 // SPDX-License-Identifier: MIT
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "calc_main.h"
 
+namespace {
+
+class PosixStreams : public orvelane::calc::StdioStreams {
+ public:
+  bool errIsTerminal() const override { return ::isatty(::fileno(stderr)) != 0; }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  orvelane::calc::StdioStreams streams;
+  PosixStreams streams;
   return orvelane::calc::runAndPrint({argv + (argc > 0 ? 1 : 0), argv + argc}, streams);
 }
