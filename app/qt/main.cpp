@@ -10,6 +10,7 @@
 #include "app_icon.h"
 #include "display_guard.h"
 #include "form_fonts.h"
+#include "guarded_application.h"
 #include "main_window.h"
 #include "orvelane/form1.h"
 #include "orvelane/settings/hive_path.h"
@@ -42,7 +43,7 @@ std::optional<int> answerWithoutWindow(int argc, char** argv) {
 }
 
 // The window, from its settings to its close; returns the program's status.
-int runWindow() {
+int runWindow(orvelane::qt::GuardedApplication& application) {
   using namespace orvelane;
 
   // What is left once Qt has taken its own options.
@@ -66,6 +67,12 @@ int runWindow() {
   qt::QtShell shell;
   qt::QtErrorDisplay errorDisplay;
   TForm1 form(Platform{clipboard, decimalSeparator, shell, errorDisplay, registry});
+  application.setErrorDisplay(&errorDisplay);
+  // The box goes with this function; anything after it goes to stderr.
+  struct Unset {
+    qt::GuardedApplication& application;
+    ~Unset() { application.setErrorDisplay(nullptr); }
+  } unset{application};
 
   std::optional<qt::MainWindow> window;
   try {
@@ -106,9 +113,9 @@ int runWindow() {
 int main(int argc, char** argv) {
   if (const auto status = answerWithoutWindow(argc, argv)) return *status;
   std::optional<orvelane::qt::DisplayGuard> displayGuard(std::in_place);
-  QApplication application(argc, argv);
+  orvelane::qt::GuardedApplication application(argc, argv);
   displayGuard.reset();
-  const int status = runWindow();
+  const int status = runWindow(application);
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
     endWithoutDisplayTeardown(status);
   return status;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <stdexcept>
+
+#include "guarded_application.h"
 #include "window_fixture.h"
 
 namespace orvelane::qt::testing {
@@ -77,6 +81,32 @@ TEST_F(ErrorBoxTest, AFailedSaveKeepsTheWindowOpenAndALaterCloseSavesAgain) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(fakes.registry.writtenNames.size(), 15u);
   EXPECT_EQ(fakes.registry.openKeys, 0);
+}
+
+// A control whose handler throws what nothing in it catches.
+class ThrowingControl : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw std::runtime_error("Out of memory");
+    return QWidget::event(event);
+  }
+};
+
+TEST_F(ErrorBoxTest, AnExceptionNoHandlerCaughtIsShownAndTheWindowGoesOnKeepingItsValues) {
+  auto& application = *static_cast<GuardedApplication*>(QCoreApplication::instance());
+  application.setErrorDisplay(&fakes.errors);
+  auto* control = new ThrowingControl(window.get());
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(control, &event);
+  application.setErrorDisplay(nullptr);
+
+  EXPECT_EQ(fakes.errors.messages, std::vector<std::string>{"Out of memory"});
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(fakes.registry.writtenNames.size(), 15u);
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "accessibility.h"
 #include "form_fonts.h"
+#include "guarded_application.h"
 
 // Widget tests run on Qt's offscreen platform unless a display is chosen explicitly.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
-  QApplication application(argc, argv);
+  orvelane::qt::GuardedApplication application(argc, argv);
   orvelane::qt::installFontSubstitutes();
   orvelane::qt::installAccessibleInterfaces();
   return RUN_ALL_TESTS();
