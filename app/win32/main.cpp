@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <exception>
 #include <string>
@@ -14,25 +13,39 @@
 #include "orvelane/settings/windows_registry.h"
 #include "win32_platform.h"
 #include "win32_text.h"
+#include "window_command.h"
+#include "windows_console.h"
 
 namespace {
 
-// The films named on the command line (orvelane.exe FILM, as "Open with" starts it), in UTF-8.
-std::vector<std::string> filmsNamed() {
-  int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> films;
-  for (int i = 1; words != nullptr && i < count; ++i) {
-    if (std::wstring_view(words[i]) != L"--") films.push_back(orvelane::win32::toUtf8(words[i]));
+// An answer that opens no window: on the console or into the pipe that started the program, or,
+// started from the desktop with neither, in a message box.
+int answer(const std::string& text, bool problem) {
+  const DWORD which = problem ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
+  if (!orvelane::app::writeStandard(which, text) &&
+      (!AttachConsole(ATTACH_PARENT_PROCESS) || !orvelane::app::writeStandard(which, text))) {
+    const std::wstring wide = orvelane::win32::toWide(text);
+    MessageBoxW(nullptr, wide.c_str(), L"Orvelane", problem ? MB_ICONERROR : MB_ICONINFORMATION);
   }
-  LocalFree(words);
-  return films;
+  return problem ? 2 : 0;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   using namespace orvelane;
+
+  const win32::WindowCommand command = win32::parseWindowCommand(app::utf8Arguments());
+  switch (command.kind) {
+    case win32::WindowCommand::Kind::Help:
+      return answer(win32::windowHelpText(), false);
+    case win32::WindowCommand::Kind::Version:
+      return answer(win32::windowVersionText(), false);
+    case win32::WindowCommand::Kind::Usage:
+      return answer("orvelane: " + command.problem + "\nTry 'orvelane --help'.\n", true);
+    case win32::WindowCommand::Kind::Run:
+      break;
+  }
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -56,7 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   }
   window.start(showCommand);
   // Read once the settings are loaded, as a film dropped on the window would be.
-  if (const std::vector<std::string> films = filmsNamed(); !films.empty()) window.readFilms(films);
+  if (!command.films.empty()) window.readFilms(command.films);
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
