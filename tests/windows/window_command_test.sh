@@ -7,14 +7,14 @@ set -uo pipefail
 wine=$1
 window=$2
 failures=0
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
+err_file=$(mktemp)
+trap 'rm -f "$err_file"' EXIT
 # arguments | stdout's first line | stderr's first line | status
 while IFS='|' read -r arguments out err status; do
   eval "set -- $arguments"
-  got_out=$(timeout 60 "$wine" "$window" "$@" 2>"$err" | tr -d '\r' | head -n 1)
+  got_out=$(timeout 60 "$wine" "$window" "$@" 2>"$err_file" | tr -d '\r' | head -n 1)
   got_status=${PIPESTATUS[0]}
-  got_err=$(tr -d '\r' <"$err" | head -n 1)
+  got_err=$(tr -d '\r' <"$err_file" | head -n 1)
   if [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ] || [ "$got_status" != "$status" ]; then
     echo "FAIL: orvelane.exe $arguments: [$got_out] [$got_err] $got_status, expected [$out] [$err] $status" >&2
     failures=$((failures + 1))
