@@ -7,7 +7,6 @@
 #include "field_texts.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
-#include "orvelane/ui/film_fields.h"
 #include "output_text.h"
 #include "planned_size.h"
 #include "report.h"
@@ -102,7 +101,7 @@ std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& optio
   const media::FilmFacts& facts = film.facts;
   if (wanted.runningTime) {
     if (!facts.runningSeconds) return facts.durationProblem + "; give --running-time";
-    if (*facts.runningSeconds > ui::kLongestRunningSeconds) return ui::runsTooLong(path);
+    if (*facts.runningSeconds > kLongestRunningSeconds) return runsTooLong(path);
     film.figures.runningSeconds = facts.runningSeconds;
   }
   if (wanted.audio) {

@@ -14,16 +14,10 @@ namespace {
 
 constexpr std::size_t kMostDigits = 18;  // what a field holds
 constexpr std::int64_t kLargestField = 999'999'999'999'999'999;
-constexpr std::int64_t kLongestDuration = 23 * 3600 + 59 * 60 + 59;
 
 bool isWholeNumber(const std::string& text) {
   return !text.empty() && text.size() <= kMostDigits &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-TimeTexts timeTexts(std::int64_t seconds) {
-  return {std::to_string(seconds / 3600), std::to_string(seconds / 60 % 60),
-          std::to_string(seconds % 60)};
 }
 
 // Disc names in any letter case.
@@ -39,12 +33,6 @@ std::string discNameList() {
   for (const auto& [name, index] : kDiscNames)
     list += (list.empty() ? "" : ", ") + std::string(name);
   return list;
-}
-
-std::string clockText(std::int64_t seconds) {
-  const TimeTexts time = timeTexts(seconds);
-  return time.hours + ":" + (time.minutes.size() < 2 ? "0" : "") + time.minutes + ":" +
-         (time.seconds.size() < 2 ? "0" : "") + time.seconds;
 }
 
 std::vector<std::string> split(const std::string& text) {
@@ -77,7 +65,7 @@ std::int64_t durationWithin(const char* option, const std::string& value) {
     throw Problem{std::string(option) + ": '" + value +
                   "' is not a duration (H:MM:SS, M:SS or S, the minutes and seconds 0 to 59)"};
   }
-  if (*seconds > kLongestDuration) {
+  if (*seconds > kLongestRunningSeconds) {
     throw Problem{std::string(option) + ": '" + value +
                   "' is longer than 23:59:59, the most the calculator takes"};
   }
@@ -115,7 +103,7 @@ FieldTexts strict(const Options& options, const FilmFigures& film) {
   } else {
     throw Problem{"no running time: give --running-time or a media file"};
   }
-  fields.runningTime = timeTexts(runningSeconds);
+  fields.runningTime = clockTexts(runningSeconds);
 
   if (options.creditsStart.has_value() != options.creditsBitrate.has_value()) {
     throw Problem{"--credits-start and --credits-bitrate go together: give both or neither"};
@@ -129,7 +117,7 @@ FieldTexts strict(const Options& options, const FilmFigures& film) {
       throw Problem{"--credits-start: '" + *options.creditsStart + "' is not within the film" +
                     within};
     }
-    fields.creditsStart = timeTexts(start);
+    fields.creditsStart = clockTexts(start);
     fields.creditsBitrate = wholeKbps("--credits-bitrate", *options.creditsBitrate);
   } else {
     // No credits segment: it starts where the film ends.
@@ -163,7 +151,7 @@ FieldTexts typed(const Options& options, const FilmFigures& film) {
   if (options.runningTime) {
     fields.runningTime = typedTime("--running-time", *options.runningTime);
   } else if (film.runningSeconds) {
-    fields.runningTime = timeTexts(*film.runningSeconds);
+    fields.runningTime = clockTexts(*film.runningSeconds);
   }
   if (options.creditsStart)
     fields.creditsStart = typedTime("--credits-start", *options.creditsStart);
@@ -191,7 +179,7 @@ std::optional<std::int64_t> durationSeconds(const std::string& text) {
     if (parts[i].empty() || parts[i].size() > 2 || !isWholeNumber(parts[i])) return std::nullopt;
     const int part = std::stoi(parts[i]);
     if (part > 59) return std::nullopt;
-    if (total > kLongestDuration) return total;  // already too long; no overflow below
+    if (total > kLongestRunningSeconds) return total;  // already too long; no overflow below
     total = total * 60 + part;
   }
   return total;

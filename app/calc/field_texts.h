@@ -7,13 +7,12 @@
 #include <variant>
 
 #include "calc_options.h"
+#include "orvelane/running_time.h"
 
 namespace orvelane::calc {
 
 // A time as the fields take it: hours, minutes and seconds texts.
-struct TimeTexts {
-  std::string hours, minutes, seconds;
-};
+using TimeTexts = ClockTexts;
 
 // What the command line gives each field of the form; a field given nothing keeps its text.
 struct FieldTexts {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "orvelane/result_text.h"
+#include "orvelane/running_time.h"
 #include "orvelane/utf8.h"
 #include "output_text.h"
 #include "planned_size.h"
@@ -25,13 +26,6 @@ std::string fixed(const Wide& value, int decimals, char32_t separator = U'.') {
   if (const auto dot = text.find('.'); dot != std::string::npos && separator != U'.') {
     text.replace(dot, 1, utf8::encode(separator));
   }
-  return text;
-}
-
-std::string clock(std::int64_t seconds) {  // H:MM:SS
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
   return text;
 }
 
@@ -78,7 +72,7 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
   const media::FilmFacts& facts = film.facts;
   out << "Film:             " << oneLine(film.path) << " (" << facts.container << ")\n";
   if (film.figures.runningSeconds) {
-    out << "  running time:   " << clock(*film.figures.runningSeconds) << ", "
+    out << "  running time:   " << clockText(*film.figures.runningSeconds) << ", "
         << fromText(*facts.durationSource) << "\n";
   }
   if (film.figures.audioKbps) {
@@ -89,7 +83,7 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
     out << "  audio:          " << *film.figures.audioKbps << " Kbps, the streams summed\n";
   }
   if (facts.statedSeconds) {
-    out << "  cut short:      its header states " << clock(*facts.statedSeconds)
+    out << "  cut short:      its header states " << clockText(*facts.statedSeconds)
         << "; planned with what the file holds\n";
   }
   for (const int stream : facts.unidentifiedStreams) {
@@ -139,7 +133,7 @@ std::string filmWarnings(const FilmRead& film) {
   std::string text;
   if (facts.statedSeconds && facts.runningSeconds) {
     text += "orvelane-calc: " + name + ": the file ends before its header says: it holds " +
-            clock(*facts.runningSeconds) + " of the " + clock(*facts.statedSeconds) +
+            clockText(*facts.runningSeconds) + " of the " + clockText(*facts.statedSeconds) +
             " stated; planned with what it holds\n";
   }
   for (const int stream : facts.unidentifiedStreams) {
@@ -158,8 +152,8 @@ std::string explainText(const Calculation& calculation, char32_t separator) {
   const auto& [form, in, b, result, film] = calculation;
   std::ostringstream out;
   if (film) explainFilm(out, *film);
-  out << "Running time:     " << clock(b.runningTime) << " = " << b.runningTime << " s\n"
-      << "Credits start:    " << clock(b.creditsStart) << " = " << b.creditsStart << " s\n"
+  out << "Running time:     " << clockText(b.runningTime) << " = " << b.runningTime << " s\n"
+      << "Credits start:    " << clockText(b.creditsStart) << " = " << b.creditsStart << " s\n"
       << "Credits length:   " << b.creditsLength << " s\n";
   if (b.runningTime <= 0) {
     out << "No running time: the result is 0.\n";

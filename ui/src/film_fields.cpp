@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/ui/film_fields.h"
 
-namespace orvelane::ui {
+#include "orvelane/running_time.h"
 
-std::string runsTooLong(const std::string& path) {
-  return path + ": the film runs longer than 23:59:59, the most the calculator takes";
-}
+namespace orvelane::ui {
 
 std::string oneFilmAtATime(std::size_t files) {
   return std::to_string(files) + " files: one film is read at a time";
@@ -24,9 +22,10 @@ std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
   const std::int64_t seconds = *facts.runningSeconds;
   if (seconds > kLongestRunningSeconds) return {runsTooLong(path)};
 
-  form.mHour.setText(std::to_string(seconds / 3600));
-  form.mMinute.setText(std::to_string(seconds / 60 % 60));
-  form.mSecond.setText(std::to_string(seconds % 60));
+  const ClockTexts clock = clockTexts(seconds);
+  form.mHour.setText(clock.hours);
+  form.mMinute.setText(clock.minutes);
+  form.mSecond.setText(clock.seconds);
   if (!facts.audioKbps) return {facts.audioProblem + "; the running time was filled in"};
   form.audioBitrate.setText(std::to_string(*facts.audioKbps));
   return {};

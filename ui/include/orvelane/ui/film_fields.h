@@ -12,11 +12,6 @@
 // program that reads a film puts it into the form's fields through here.
 namespace orvelane::ui {
 
-// The most the time fields hold.
-inline constexpr std::int64_t kLongestRunningSeconds = 23 * 3600 + 59 * 60 + 59;
-
-// "<path>: the film runs longer than 23:59:59, the most the calculator takes"
-std::string runsTooLong(const std::string& path);
 // What the window says when it is given more than one file, or something that is no local file.
 std::string oneFilmAtATime(std::size_t files);
 std::string notALocalFile(const std::string& name);
