@@ -26,9 +26,8 @@ void QtClipboard::setText(const std::string& utf8) {
     throw Exception(std::string(messages::kCannotOpenClipboard));
 }
 
-void QtDecimalSeparator::reload() {
-  const std::u32string systemText = QLocale::system().decimalPoint().toStdU32String();
-  separator_ = decimalSeparatorFrom(systemText);
+std::u32string QtDecimalSeparator::systemText() const {
+  return QLocale::system().decimalPoint().toStdU32String();
 }
 
 void QtShell::openUrl(const std::string& url) noexcept {

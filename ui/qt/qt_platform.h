@@ -16,15 +16,13 @@ class QtClipboard : public Clipboard {
   void setText(const std::string& utf8) override;
 };
 
-// The user's locale, read at start and again by reload() when the system announces a change.
-class QtDecimalSeparator : public DecimalSeparatorSource {
+// The user's locale's decimal separator.
+class QtDecimalSeparator : public CachedDecimalSeparator {
  public:
   QtDecimalSeparator() { reload(); }
-  char32_t decimalSeparator() const override { return separator_; }
-  void reload();
 
- private:
-  char32_t separator_ = U'.';
+ protected:
+  std::u32string systemText() const override;
 };
 
 // Opens web addresses with the desktop's handler for them.

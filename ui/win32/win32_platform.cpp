@@ -48,13 +48,13 @@ void Win32Clipboard::setText(const std::string& utf8) {
   GlobalFree(memory);
 }
 
-void Win32DecimalSeparator::reload() {
+std::u32string Win32DecimalSeparator::systemText() const {
   wchar_t text[8] = {};
   const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, 8);
   std::u32string separator;
   for (int i = 0; i + 1 < length; ++i)
     separator.push_back(static_cast<char32_t>(text[i]));
-  separator_ = decimalSeparatorFrom(separator);
+  return separator;
 }
 
 void Win32Shell::openUrl(const std::string& url) noexcept {

@@ -32,14 +32,12 @@ class Win32Clipboard : public Clipboard, public OwnedByWindow {
 };
 
 // The user's LOCALE_SDECIMAL, read at start and again by reload() on WM_SETTINGCHANGE "intl".
-class Win32DecimalSeparator : public DecimalSeparatorSource {
+class Win32DecimalSeparator : public CachedDecimalSeparator {
  public:
   Win32DecimalSeparator() { reload(); }
-  char32_t decimalSeparator() const override { return separator_; }
-  void reload();
 
- private:
-  char32_t separator_ = U'.';
+ protected:
+  std::u32string systemText() const override;
 };
 
 // ShellExecuteA "open" on the address, owned by the main window; the outcome is ignored.
