@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "orvelane/settings/reg_file_hive.h"
-
 // The settings file's dealings with the file system. None of them throws: a failure is an
 // answer, which the hive turns into the registry failure it stands for.
 namespace orvelane::settings {
+
+// What tells one state of a file from another: it is the same file, unchanged, while this is.
+struct FileIdentity {
+  std::uint64_t device, inode, size, modifiedNs, changedNs;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 struct FileRead {
   enum class Outcome { Missing, Read, NotAFileToRead, CannotRead } outcome;

@@ -5,6 +5,9 @@
 
 #include <csignal>
 
+#include <map>
+#include <string>
+
 #include "hive_files.h"
 
 namespace orvelane::settings {
@@ -21,19 +24,87 @@ std::string fullKeyPath(std::string_view path) {
 
 }  // namespace
 
+struct RegFileHive::Impl {
+  struct KeyState {
+    RegDocument document;
+    bool writable = false;
+    bool setAsideBeforeWrite = false;
+    int folderLock = -1;
+    std::filesystem::path target;       // the file written: the settings file, or its link's target
+    std::optional<std::uint32_t> mode;  // kept from the file replaced
+    bool unstored = false;              // values written since the file was last replaced
+  };
+
+  struct HiveFile {
+    enum class State { Missing, Registry, NotARegistryFile, CannotRead } state;
+    RegDocument document;  // empty unless the file reads as a registry file
+  };
+
+  // The last read for opening, kept while the file stays the same: opening tries several access
+  // masks, and the file is read once for all of them.
+  struct CachedRead {
+    std::string keyPath;
+    std::optional<FileIdentity> identity;
+    HiveFile hive;
+  };
+
+  Impl(std::optional<fs::path> file, std::ostream& notices)
+      : file_(std::move(file)), notices_(notices) {}
+
+  HiveFile read(std::string_view keyPath) const;
+  const HiveFile& readForOpening(std::string_view keyPath);
+  bool write(KeyState& key);
+
+  std::optional<RegKey> openKey(RootKey root, std::string_view path);
+  std::optional<RegKey> createKey(RootKey root, std::string_view path);
+  RegQuery queryValue(RegKey key, std::string_view name,
+                      std::optional<std::span<std::uint8_t>> buffer);
+  bool setValue(RegKey key, std::string_view name, RegType type,
+                std::span<const std::uint8_t> data);
+  bool closeKey(RegKey key);
+
+  std::optional<std::filesystem::path> file_;
+  std::ostream& notices_;
+  std::map<RegKey, KeyState> keys_;
+  RegKey nextKey_ = 1;
+  std::optional<CachedRead> lastRead_;
+};
+
 RegFileHive::RegFileHive(std::optional<fs::path> file, std::ostream& notices)
-    : file_(std::move(file)), notices_(notices) {
+    : impl_(std::make_unique<Impl>(std::move(file), notices)) {
   // Past a file size limit a write is to fail with EFBIG, which the save reports, rather than
   // end the program halfway through it.
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
 RegFileHive::~RegFileHive() {
-  while (!keys_.empty())
-    closeKey(keys_.begin()->first);
+  while (!impl_->keys_.empty())
+    impl_->closeKey(impl_->keys_.begin()->first);
 }
 
-RegFileHive::HiveFile RegFileHive::read(std::string_view keyPath) const {
+std::optional<RegKey> RegFileHive::openKey(RootKey root, std::string_view path, std::uint32_t) {
+  return impl_->openKey(root, path);
+}
+
+std::optional<RegKey> RegFileHive::createKey(RootKey root, std::string_view path) {
+  return impl_->createKey(root, path);
+}
+
+RegQuery RegFileHive::queryValue(RegKey key, std::string_view name,
+                                 std::optional<std::span<std::uint8_t>> buffer) {
+  return impl_->queryValue(key, name, buffer);
+}
+
+bool RegFileHive::setValue(RegKey key, std::string_view name, RegType type,
+                           std::span<const std::uint8_t> data) {
+  return impl_->setValue(key, name, type, data);
+}
+
+bool RegFileHive::closeKey(RegKey key) {
+  return impl_->closeKey(key);
+}
+
+RegFileHive::Impl::HiveFile RegFileHive::Impl::read(std::string_view keyPath) const {
   using State = HiveFile::State;
   const FileRead file = readSettingsFile(*file_, kMaxFileSize);
   switch (file.outcome) {
@@ -52,7 +123,7 @@ RegFileHive::HiveFile RegFileHive::read(std::string_view keyPath) const {
   return {State::NotARegistryFile, RegDocument()};
 }
 
-const RegFileHive::HiveFile& RegFileHive::readForOpening(std::string_view keyPath) {
+const RegFileHive::Impl::HiveFile& RegFileHive::Impl::readForOpening(std::string_view keyPath) {
   const auto identity = identify(*file_);
   if (!lastRead_ || !identity || lastRead_->keyPath != keyPath || lastRead_->identity != identity) {
     lastRead_ = CachedRead{std::string(keyPath), identity, read(keyPath)};
@@ -60,7 +131,7 @@ const RegFileHive::HiveFile& RegFileHive::readForOpening(std::string_view keyPat
   return lastRead_->hive;
 }
 
-std::optional<RegKey> RegFileHive::openKey(RootKey root, std::string_view path, std::uint32_t) {
+std::optional<RegKey> RegFileHive::Impl::openKey(RootKey root, std::string_view path) {
   if (!file_ || root != RootKey::CurrentUser) return std::nullopt;
   const HiveFile& hive = readForOpening(path);
   if (hive.state != HiveFile::State::Registry || !hive.document.hasKey()) return std::nullopt;
@@ -69,7 +140,7 @@ std::optional<RegKey> RegFileHive::openKey(RootKey root, std::string_view path, 
   return key;
 }
 
-std::optional<RegKey> RegFileHive::createKey(RootKey root, std::string_view path) {
+std::optional<RegKey> RegFileHive::Impl::createKey(RootKey root, std::string_view path) {
   if (!file_ || root != RootKey::CurrentUser || !makePrivateFolders(file_->parent_path())) {
     return std::nullopt;
   }
@@ -100,8 +171,8 @@ std::optional<RegKey> RegFileHive::createKey(RootKey root, std::string_view path
   return key;
 }
 
-RegQuery RegFileHive::queryValue(RegKey key, std::string_view name,
-                                 std::optional<std::span<std::uint8_t>> buffer) {
+RegQuery RegFileHive::Impl::queryValue(RegKey key, std::string_view name,
+                                       std::optional<std::span<std::uint8_t>> buffer) {
   const auto found = keys_.find(key);
   if (found == keys_.end()) return {};
   const RegValue* value = found->second.document.find(name);
@@ -114,8 +185,8 @@ RegQuery RegFileHive::queryValue(RegKey key, std::string_view name,
   return {true, value->type, size};
 }
 
-bool RegFileHive::setValue(RegKey key, std::string_view name, RegType type,
-                           std::span<const std::uint8_t> data) {
+bool RegFileHive::Impl::setValue(RegKey key, std::string_view name, RegType type,
+                                 std::span<const std::uint8_t> data) {
   const auto found = keys_.find(key);
   if (found == keys_.end() || !found->second.writable) return false;
   KeyState& state = found->second;
@@ -128,7 +199,7 @@ bool RegFileHive::setValue(RegKey key, std::string_view name, RegType type,
   return true;
 }
 
-bool RegFileHive::write(KeyState& key) {
+bool RegFileHive::Impl::write(KeyState& key) {
   const std::string content = key.document.serialise();
   if (key.setAsideBeforeWrite) {
     const auto aside = freeSetAsidePath(*file_);
@@ -140,7 +211,7 @@ bool RegFileHive::write(KeyState& key) {
   return replaceFile(key.target, content, key.mode);
 }
 
-bool RegFileHive::closeKey(RegKey key) {
+bool RegFileHive::Impl::closeKey(RegKey key) {
   const auto found = keys_.find(key);
   if (found == keys_.end()) return true;
   KeyState& state = found->second;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -11,12 +11,6 @@
 #include "orvelane/settings/reg_document.h"
 
 namespace orvelane::settings {
-
-// What tells one state of a file from another: it is the same file, unchanged, while this is.
-struct FileIdentity {
-  std::uint64_t device, inode, size, modifiedNs, changedNs;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 // The current user's registry as one registry export file holding the settings key. As in the
 // registry itself, the values written to an open key are held in memory; closing the key stores
@@ -43,37 +37,8 @@ class RegFileHive : public RegistryApi {
   bool closeKey(RegKey key) override;
 
  private:
-  struct KeyState {
-    RegDocument document;
-    bool writable = false;
-    bool setAsideBeforeWrite = false;
-    int folderLock = -1;
-    std::filesystem::path target;       // the file written: the settings file, or its link's target
-    std::optional<std::uint32_t> mode;  // kept from the file replaced
-    bool unstored = false;              // values written since the file was last replaced
-  };
-
-  struct HiveFile {
-    enum class State { Missing, Registry, NotARegistryFile, CannotRead } state;
-    RegDocument document;  // empty unless the file reads as a registry file
-  };
-
-  HiveFile read(std::string_view keyPath) const;
-  const HiveFile& readForOpening(std::string_view keyPath);
-  bool write(KeyState& key);
-
-  std::optional<std::filesystem::path> file_;
-  std::ostream& notices_;
-  std::map<RegKey, KeyState> keys_;
-  RegKey nextKey_ = 1;
-  // The last read for opening, kept while the file stays the same: opening tries several access
-  // masks, and the file is read once for all of them.
-  struct CachedRead {
-    std::string keyPath;
-    std::optional<FileIdentity> identity;
-    HiveFile hive;
-  };
-  std::optional<CachedRead> lastRead_;
+  struct Impl;  // the keys open and the file's last read
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace orvelane::settings
