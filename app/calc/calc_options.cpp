@@ -7,7 +7,6 @@
 
 #include "orvelane/presets.h"
 #include "orvelane/utf8.h"
-#include "presets_by_name.h"
 
 namespace orvelane::calc {
 
@@ -141,9 +140,9 @@ std::string helpText() {
          "both 1:30:00), up to 23:59:59.\n"
          "\n"
          "Disc names:\n";
-  for (const auto& [name, index] : kDiscNames) {
-    out << "  " << name << std::string(8 - name.size(), ' ') << kDiscPresets[index].megabytes
-        << " MB\n";
+  for (const DiscPreset& preset : kDiscPresets) {
+    const std::string_view name = preset.commandName;
+    out << "  " << name << std::string(8 - name.size(), ' ') << preset.megabytes << " MB\n";
   }
   out << "\n"
          "Exit status: 0 done; 1 the film does not fit on the disc, the calculation or the\n"

@@ -6,7 +6,6 @@
 
 #include "orvelane/ascii.h"
 #include "orvelane/presets.h"
-#include "presets_by_name.h"
 
 namespace orvelane::calc {
 
@@ -23,15 +22,15 @@ bool isWholeNumber(const std::string& text) {
 // Disc names in any letter case.
 std::optional<std::string> presetMegabytes(const std::string& name) {
   const std::string wanted = asciiLowered(name);
-  for (const auto& [presetName, index] : kDiscNames)
-    if (wanted == presetName) return std::string(kDiscPresets[index].megabytes);
+  for (const DiscPreset& preset : kDiscPresets)
+    if (wanted == preset.commandName) return std::string(preset.megabytes);
   return std::nullopt;
 }
 
 std::string discNameList() {
   std::string list;
-  for (const auto& [name, index] : kDiscNames)
-    list += (list.empty() ? "" : ", ") + std::string(name);
+  for (const DiscPreset& preset : kDiscPresets)
+    list += (list.empty() ? "" : ", ") + std::string(preset.commandName);
   return list;
 }
 
