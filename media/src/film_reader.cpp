@@ -65,12 +65,16 @@ std::string durationProblem(const std::string& path, const orvelane_media_facts&
   return path + ": the file states no running time";
 }
 
+std::string audioTooLarge(const std::string& path) {
+  return path + ": the audio bitrate runs past 18 digits";
+}
+
 std::string audioProblem(const std::string& path, const orvelane_media_facts& facts) {
   switch (facts.audio_problem) {
     case ORVELANE_MEDIA_READ_FAILED:
       return path + ": the audio cannot be measured: " + readFailure(facts);
     case ORVELANE_MEDIA_TOO_LARGE:
-      return path + ": the audio bitrate runs past 18 digits";
+      return audioTooLarge(path);
     case ORVELANE_MEDIA_TOO_MANY:
       return path + ": more than " + std::to_string(ORVELANE_MEDIA_MOST_AUDIO_STREAMS) +
              " audio streams";
@@ -124,7 +128,7 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
   for (std::uint32_t i = 0; i < raw.audio_count && i < ORVELANE_MEDIA_MOST_AUDIO_STREAMS; ++i) {
     const orvelane_media_audio& stream = raw.audio[i];
     if (stream.bits_per_second < 0 || stream.bits_per_second > kMostFigure - bitsPerSecond) {
-      facts.audioProblem = path + ": the audio bitrate runs past 18 digits";
+      facts.audioProblem = audioTooLarge(path);
       facts.audio.clear();
       return facts;
     }
