@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "orvelane/ascii.h"
+#include "orvelane/media/plugin_interface.h"
+#include "orvelane/normalise.h"
 #include "orvelane/presets.h"
 
 namespace orvelane::calc {
 
 namespace {
 
-constexpr std::size_t kMostDigits = 18;  // what a field holds
-constexpr std::int64_t kLargestField = 999'999'999'999'999'999;
+// What the film reader gives is what a field holds.
+static_assert(kLargestFieldValue == ORVELANE_MEDIA_MOST_FIGURE);
 
 bool isWholeNumber(const std::string& text) {
-  return !text.empty() && text.size() <= kMostDigits &&
+  return !text.empty() && text.size() <= kMaxDigits &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -86,7 +88,8 @@ FieldTexts strict(const Options& options, const FilmFigures& film) {
   std::int64_t audio = 0;
   for (const std::string& track : options.audio) {
     audio += std::stoll(wholeKbps("--audio", track));
-    if (audio > kLargestField) throw Problem{"--audio: the tracks add up to more than 18 digits"};
+    if (audio > kLargestFieldValue)
+      throw Problem{"--audio: the tracks add up to more than 18 digits"};
   }
   if (options.audio.empty() && film.audioKbps) audio = *film.audioKbps;
   fields.audio = std::to_string(audio);

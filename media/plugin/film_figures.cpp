@@ -22,7 +22,7 @@ namespace orvelane::media::plugin {
 
 namespace {
 
-constexpr std::int64_t kMostFigure = 999'999'999'999'999'999;  // 18 digits
+constexpr std::int64_t kMostFigure = ORVELANE_MEDIA_MOST_FIGURE;
 
 struct AudioFigure {
   int streamIndex;

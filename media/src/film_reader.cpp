@@ -11,7 +11,7 @@ namespace orvelane::media {
 
 namespace {
 
-constexpr std::int64_t kMostFigure = 999'999'999'999'999'999;  // 18 digits
+constexpr std::int64_t kMostFigure = ORVELANE_MEDIA_MOST_FIGURE;
 
 FigureSource sourceOf(std::int32_t source) {
   switch (source) {

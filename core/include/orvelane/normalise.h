@@ -9,6 +9,8 @@ namespace orvelane {
 
 // Longest digit string a field holds; its value always fits a signed 64-bit integer.
 inline constexpr std::size_t kMaxDigits = 18;
+// The largest value such a string holds.
+inline constexpr std::int64_t kLargestFieldValue = 999'999'999'999'999'999;
 
 // The decimal digits among the first 18 characters of a text, or "0" when there are none.
 // Characters are counted as UTF-8 sequences; leading zeros are kept.

@@ -13,6 +13,8 @@ extern "C" {
 #define ORVELANE_MEDIA_INTERFACE_VERSION 2u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
+/* The largest figure given: 18 digits, what the calculator's fields hold. */
+#define ORVELANE_MEDIA_MOST_FIGURE 999999999999999999LL
 
 /* What the caller wants read; an unwanted figure costs nothing. */
 #define ORVELANE_MEDIA_WANT_DURATION 1u
