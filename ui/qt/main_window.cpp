@@ -182,11 +182,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::readFilms(const QStringList& paths) {
-  if (paths.size() != 1) {
-    form_.errorDisplay().showError(ui::oneFilmAtATime(static_cast<std::size_t>(paths.size())));
-    return;
-  }
-  filmReading_.read(paths.front());
+  filmReading_.read(paths);
 }
 
 namespace {

@@ -277,11 +277,7 @@ void MainWindow::onCommand(int id, int code) {
 }
 
 void MainWindow::readFilms(const std::vector<std::string>& paths) {
-  if (paths.size() != 1) {
-    form_.errorDisplay().showError(ui::oneFilmAtATime(paths.size()));
-    return;
-  }
-  filmReading_.read(paths.front());
+  filmReading_.read(paths);
 }
 
 void MainWindow::onDropFiles(HDROP drop) {

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvelane/form1.h"
+#include "orvelane/media/film_reader.h"
+
+namespace orvelane::ui {
+
+// A film read for a window without blocking it, whatever the toolkit: the read runs on a thread
+// of its own and tells the window how far it has come and when it is over; the window, on its own
+// thread, then calls finish(), which puts the film's figures into the form and shows in the error
+// box what cannot be used. A cancelled read changes nothing. Each window adds only its dialog.
+class FilmReadJob {
+ public:
+  using Reader =
+      std::function<media::FilmReading(const std::string&, media::Wanted, const media::Progress&)>;
+  // The progress bar's steps.
+  static constexpr int kSteps = 1000;
+
+  // Called on the read's thread: the window hands them on to its own.
+  struct Events {
+    std::function<void(int step)> progressed;  // only for a step the bar shows differently
+    std::function<void()> ended;               // finish() is now to be called
+  };
+
+  FilmReadJob(TForm1& form, Reader reader);
+  // A read still running is cancelled and waited for.
+  ~FilmReadJob();
+  FilmReadJob(const FilmReadJob&) = delete;
+  FilmReadJob& operator=(const FilmReadJob&) = delete;
+
+  // Starts reading the one film among these names (local files, in the file system's bytes).
+  // More or fewer than one is said in the error box and nothing starts; nor does anything while
+  // another read runs. True when the read started.
+  bool start(const std::vector<std::string>& paths, Events events);
+  // True from start() until finish().
+  bool busy() const { return worker_.joinable(); }
+  void cancel() { cancelled_ = true; }
+  // The step reached so far.
+  int step() const { return step_; }
+  // After `ended`, on the window's thread.
+  void finish();
+
+ private:
+  TForm1& form_;
+  Reader reader_;
+  std::thread worker_;
+  std::atomic<bool> cancelled_ = false;
+  std::atomic<int> step_ = 0;
+  std::string path_;
+  media::FilmReading reading_;  // the worker's, until finish() has joined it
+};
+
+}  // namespace orvelane::ui
