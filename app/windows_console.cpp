@@ -4,27 +4,16 @@
 // After windows.h
 #include <shellapi.h>
 
+#include <boost/nowide/convert.hpp>
 #include <cerrno>
 
 namespace orvelane::app {
 
-namespace {
-
-std::string toUtf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool writeConsole(HANDLE console, std::string_view text) {
   if (text.empty()) return true;
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  const std::wstring wide = boost::nowide::widen(text.data(), text.size());
   for (std::size_t done = 0; done < wide.size();) {
     DWORD written = 0;
     if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(wide.size() - done),
@@ -80,7 +69,7 @@ std::vector<std::string> utf8Arguments() {
   wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
   for (int i = 1; words != nullptr && i < count; ++i)
-    arguments.push_back(toUtf8(words[i]));
+    arguments.push_back(boost::nowide::narrow(words[i]));
   LocalFree(words);
   return arguments;
 }

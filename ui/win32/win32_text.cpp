@@ -3,15 +3,12 @@
 
 #include <windows.h>
 
+#include <boost/nowide/convert.hpp>
+
 namespace orvelane::win32 {
 
 std::wstring toWide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
+  return boost::nowide::widen(utf8.data(), utf8.size());
 }
 
 namespace {
@@ -29,7 +26,7 @@ std::string fromWide(std::wstring_view wide, UINT codePage) {
 }  // namespace
 
 std::string toUtf8(std::wstring_view wide) {
-  return fromWide(wide, CP_UTF8);
+  return boost::nowide::narrow(wide.data(), wide.size());
 }
 
 std::string toAnsi(std::string_view utf8) {
