@@ -48,6 +48,32 @@ void freePacket(AVPacket* packet) {
   av_packet_free(&packet);
 }
 
+// Where the last packet of the file's last stretch ends, as the streams' parsers give it: the
+// packets read unparsed state the length of one frame where they hold several.
+std::optional<std::int64_t> parsedEnd(FilmFile& film) {
+  // Well past how far a multiplexer sends one stream ahead of another.
+  constexpr std::int64_t kTailBytes = 16 * 1024 * 1024;
+  AVFormatContext& format = film.format();
+  const std::int64_t size = avio_size(&film.io());
+  if (size <= 0) return std::nullopt;
+  format.flags &= ~AVFMT_FLAG_NOPARSE;
+  const std::int64_t from = std::max<std::int64_t>(0, size - kTailBytes);
+  if (av_seek_frame(&format, -1, from, AVSEEK_FLAG_BYTE) < 0) return std::nullopt;
+  const std::unique_ptr<AVPacket, void (*)(AVPacket*)> owned(av_packet_alloc(), freePacket);
+  AVPacket* packet = owned.get();
+  if (packet == nullptr) return std::nullopt;
+  std::optional<std::int64_t> end;
+  int code = 0;
+  while ((code = av_read_frame(&format, packet)) >= 0) {
+    const AVStream& stream = *format.streams[packet->stream_index];
+    const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (isEncoded(stream) && at != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0)
+      end = std::max(end.value_or(kEarliest), endOf(*packet, at, stream.time_base));
+    av_packet_unref(packet);
+  }
+  return code == AVERROR_EOF ? end : std::nullopt;
+}
+
 }  // namespace
 
 // Reads every packet once: the audio streams' bytes, and the time the packets of the streams
@@ -126,6 +152,9 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
   for (std::size_t i = 0; i < hadPackets.size(); ++i) {
     if (hadPackets[i] && isUnidentified(film, *format.streams[i]))
       out.unidentified.push_back(static_cast<int>(i));
+  }
+  if (unparsed && code == AVERROR_EOF && !cancellation.stopped()) {
+    if (const std::optional<std::int64_t> end = parsedEnd(film)) timeline.settleLastEnd(*end);
   }
   out.spanUs = timeline.spanUs();
   if (cancellation.stopped()) {

@@ -36,6 +36,7 @@ bool near(std::int64_t a, std::int64_t b, std::uint64_t by) {
 void Timeline::Run::take(const Run& other) {
   startUs = std::min(startUs, other.startUs);
   endUs = std::max(endUs, other.endUs);
+  statedEndUs = std::max(statedEndUs, other.statedEndUs);
   latestOrderUs = std::max(latestOrderUs, other.latestOrderUs);
 }
 
@@ -94,6 +95,7 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
   Run& run = clock.undecided ? clock.own : runs_[clock.run];
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
+  run.statedEndUs = std::max(run.statedEndUs, endUs);
   std::int64_t lengthUs = clock.longestStepUs;
   if (bytes > 0 && clock.steppedBytes > 0) {
     const double usPerByte = std::max(clock.steppedUs / clock.steppedBytes, clock.latestUsPerByte);
@@ -111,6 +113,10 @@ std::int64_t Timeline::spanUs() const {
   std::vector<Run> runs = runs_;
   for (const Clock& clock : clocks_)
     if (clock.undecided) runs[clock.run].take(clock.own);
+  if (settledLastEndUs_ && !runs.empty()) {
+    Run& last = runs.back();
+    last.endUs = std::clamp(*settledLastEndUs_, std::min(last.statedEndUs, last.endUs), last.endUs);
+  }
   constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   std::uint64_t total = 0;
   for (const Run& run : runs) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace orvelane::media::plugin {
@@ -26,6 +27,10 @@ class Timeline {
   // last frame does.
   void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
            bool unparsed, std::int64_t bytes = 0);
+  // The end of the last packet, as its stream's parser gives it (read again at the file's end):
+  // it stands for the last piece's end, within what the packets' own lengths bear out and what
+  // the estimate for unparsed packets allowed.
+  void settleLastEnd(std::int64_t endUs) { settledLastEndUs_ = endUs; }
   // 0 when no packet had a time.
   std::int64_t spanUs() const;
 
@@ -33,6 +38,7 @@ class Timeline {
   struct Run {
     std::int64_t startUs = std::numeric_limits<std::int64_t>::max();
     std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
+    std::int64_t statedEndUs = std::numeric_limits<std::int64_t>::min();  // by the lengths given
     std::int64_t latestOrderUs = std::numeric_limits<std::int64_t>::min();
 
     void take(const Run& other);
@@ -60,6 +66,7 @@ class Timeline {
   bool joinable_;
   std::vector<Clock> clocks_;  // by stream
   std::vector<Run> runs_;
+  std::optional<std::int64_t> settledLastEndUs_;
 };
 
 }  // namespace orvelane::media::plugin

@@ -103,6 +103,7 @@ two programs.ts|measured,measured,measured
 video 3 s ahead.ts|measured,measured
 subtitle past the end.mkv|measured,measured
 cut in half.mkv|measured,measured
+truehd.m2ts|measured,measured
 raw adts.aac|measured,measured
 film.mxf|container,codec header
 film.nut|container,measured

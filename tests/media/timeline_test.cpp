@@ -152,5 +152,25 @@ TEST(Timeline, AddsUpTheRunsOfTimestampsOfFilmsCutTogether) {
   }
 }
 
+// An unparsed packet's length is an estimate; its parser's end, read again at the file's end,
+// stands where the lengths the packets state and the estimate allow.
+TEST(Timeline, TheParsersEndOfTheLastPacketStandsWithinWhatThePacketsAllow) {
+  const struct {
+    double settledSeconds;
+    double spanSeconds;
+  } rows[] = {
+      {1.5, 1.5},  // between the stated 1.1 and the estimated 2
+      {5, 2},      // past the estimate
+      {0.5, 1.1},  // before the end of what the packets state
+  };
+  for (const auto& row : rows) {
+    Timeline timeline(true);
+    timeline.add(0, 0, 0, us(1), true);
+    timeline.add(0, us(1), us(1), us(1.1), true);  // states 0.1 s, estimated as the step: 1 s
+    timeline.settleLastEnd(us(row.settledSeconds));
+    EXPECT_EQ(timeline.spanUs(), us(row.spanSeconds)) << row.settledSeconds;
+  }
+}
+
 }  // namespace
 }  // namespace orvelane::media::plugin
