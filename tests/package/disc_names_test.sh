@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # The disc names that orvelane-calc --help lists are the ones its bash and zsh completions offer
 # and its manual page's table gives, in the same order.
-# Usage: disc_names_test.sh ORVELANE-CALC SOURCE-FOLDER
+# Usage: disc_names_test.sh SOURCE-FOLDER [EMULATOR] ORVELANE-CALC
 set -uo pipefail
-calc=$1
-source=$2
-help=$("$calc" --help | sed -n '/^Disc names:/,/^$/p' | awk 'NF == 3 {print $1}' | tr '\n' ' ')
+source=$1
+shift
+calc=("$@")
+help=$("${calc[@]}" --help | sed -n '/^Disc names:/,/^$/p' | awk 'NF == 3 {print $1}' | tr '\n' ' ')
 bash_words=$(sed -n "s/.*compgen -W '\([^']*\)'.*/\1/p" "$source/resources/completions/orvelane-calc.bash")
 zsh_words=$(sed -n 's/.*:disc:(\([^)]*\)).*/\1/p' "$source/resources/completions/_orvelane-calc")
 man_words=$(sed -n '/^# DISCS/,/^# /p' "$source/docs/man/orvelane-calc.1.scd" |
