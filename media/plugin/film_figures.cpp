@@ -185,8 +185,9 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       std::span(format.streams, format.nb_streams),
       [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO; });
   const bool needDuration = wantDuration || (wantAudio && (hasAudio || lookForNewAudio));
-  const bool noDuration = format.duration <= 0 || format.duration == AV_NOPTS_VALUE;
-  if (((needDuration && noDuration) || lookForNewAudio) &&
+  // Asked again after the first packets are looked into, which may give one.
+  const auto hasDuration = [&] { return format.duration > 0 && format.duration != AV_NOPTS_VALUE; };
+  if (((needDuration && !hasDuration()) || lookForNewAudio) &&
       !lookIntoTheFirstPackets(film, cancellation, facts)) {
     return;
   }
@@ -194,7 +195,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   if (tooManyAudio(audio, facts)) wantAudio = false;
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
   // One taken from the first and last timestamps misses the cuts of a program or transport stream.
-  const bool durationStated = format.duration > 0 && format.duration != AV_NOPTS_VALUE &&
+  const bool durationStated = hasDuration() &&
                               format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
                               !film.isJoinable();
   const std::int64_t statedUs = durationStated ? format.duration : 0;

@@ -48,6 +48,20 @@ void freePacket(AVPacket* packet) {
   av_packet_free(&packet);
 }
 
+using OwnedPacket = std::unique_ptr<AVPacket, void (*)(AVPacket*)>;
+
+OwnedPacket newPacket() {
+  return {av_packet_alloc(), freePacket};
+}
+
+// When a packet is played, in its stream's time base: nothing for one without a time, or one
+// that an edit list leaves out.
+std::optional<std::int64_t> playedAt(const AVPacket& packet) {
+  const std::int64_t at = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+  if (at == AV_NOPTS_VALUE || (packet.flags & AV_PKT_FLAG_DISCARD) != 0) return std::nullopt;
+  return at;
+}
+
 // Where the last packet of the file's last stretch ends, as the streams' parsers give it: the
 // packets read unparsed state the length of one frame where they hold several.
 std::optional<std::int64_t> parsedEnd(FilmFile& film) {
@@ -59,16 +73,15 @@ std::optional<std::int64_t> parsedEnd(FilmFile& film) {
   format.flags &= ~AVFMT_FLAG_NOPARSE;
   const std::int64_t from = std::max<std::int64_t>(0, size - kTailBytes);
   if (av_seek_frame(&format, -1, from, AVSEEK_FLAG_BYTE) < 0) return std::nullopt;
-  const std::unique_ptr<AVPacket, void (*)(AVPacket*)> owned(av_packet_alloc(), freePacket);
+  const OwnedPacket owned = newPacket();
   AVPacket* packet = owned.get();
   if (packet == nullptr) return std::nullopt;
   std::optional<std::int64_t> end;
   int code = 0;
   while ((code = av_read_frame(&format, packet)) >= 0) {
     const AVStream& stream = *format.streams[packet->stream_index];
-    const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    if (isEncoded(stream) && at != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0)
-      end = std::max(end.value_or(kEarliest), endOf(*packet, at, stream.time_base));
+    if (const auto at = playedAt(*packet); at && isEncoded(stream))
+      end = std::max(end.value_or(kEarliest), endOf(*packet, *at, stream.time_base));
     av_packet_unref(packet);
   }
   return code == AVERROR_EOF ? end : std::nullopt;
@@ -85,18 +98,13 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
   Measured out;
   std::vector<bool> counted;
   std::vector<bool> hadPackets;
-  const auto takeNewStreams = [&] {
-    for (std::size_t i = counted.size(); i < format.nb_streams; ++i) {
-      const bool isAudio = format.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
-      counted.push_back(newAudio && isAudio);
-      hadPackets.push_back(false);
-      out.bytes.push_back(0);
-      if (counted.back()) out.newAudio.push_back(static_cast<int>(i));
-    }
+  // Streams that show themselves on the way get their room when their first packet comes.
+  const auto makeRoom = [&] {
+    counted.resize(format.nb_streams, false);
+    hadPackets.resize(format.nb_streams, false);
+    out.bytes.resize(format.nb_streams, 0);
   };
-  counted.assign(format.nb_streams, false);
-  hadPackets.assign(format.nb_streams, false);
-  out.bytes.assign(format.nb_streams, 0);
+  makeRoom();
   for (const int index : toMeasure)
     counted[static_cast<std::size_t>(index)] = true;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
@@ -111,7 +119,8 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
   if (unparsed) format.flags |= AVFMT_FLAG_NOPARSE;
   Timeline timeline(film.isJoinable());
   const std::int64_t size = avio_size(&film.io());
-  AVPacket* packet = av_packet_alloc();
+  const OwnedPacket owned = newPacket();
+  AVPacket* packet = owned.get();
   int code = packet != nullptr ? 0 : AVERROR(ENOMEM);
   for (unsigned count = 0; code == 0; ++count) {
     if (count % 256 == 0) {
@@ -121,34 +130,30 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
     code = av_read_frame(&format, packet);
     if (code < 0) break;
     const auto index = static_cast<std::size_t>(packet->stream_index);
-    if (index >= counted.size()) takeNewStreams();
+    if (index >= counted.size()) makeRoom();
     const AVStream& stream = *format.streams[index];
-    if (!counted[index] && !hadPackets[index] && newAudio &&
-        stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-      // Probing found audio in a stream that was not known to be audio.
-      if (std::ranges::find(knownAudio, static_cast<int>(index)) == knownAudio.end()) {
-        counted[index] = true;
-        out.newAudio.push_back(static_cast<int>(index));
-      }
+    // Audio the caller did not know of: a stream that first appears here, or one that probing
+    // has just identified.
+    if (!hadPackets[index] && newAudio && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+        std::ranges::find(knownAudio, static_cast<int>(index)) == knownAudio.end()) {
+      counted[index] = true;
+      out.newAudio.push_back(static_cast<int>(index));
     }
     hadPackets[index] = true;
     if (counted[index]) out.bytes[index] += packet->size;
-    const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    // Packets that an edit list leaves out are not played.
-    if (at != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0) {
+    if (const auto at = playedAt(*packet)) {
       const AVRational base = stream.time_base;
-      const std::int64_t endUs = endOf(*packet, at, base);
+      const std::int64_t endUs = endOf(*packet, *at, base);
       out.endUs = std::max(out.endUs, endUs);
-      const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : at;
+      const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : *at;
       if (isEncoded(stream)) {
         timeline.add(index, av_rescale_q(order, base, kMicrosecond),
-                     av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs, unparsed,
+                     av_rescale_q_rnd(*at, base, kMicrosecond, AV_ROUND_DOWN), endUs, unparsed,
                      packet->size);
       }
     }
     av_packet_unref(packet);
   }
-  av_packet_free(&packet);
   for (std::size_t i = 0; i < hadPackets.size(); ++i) {
     if (hadPackets[i] && isUnidentified(film, *format.streams[i]))
       out.unidentified.push_back(static_cast<int>(i));
@@ -178,17 +183,17 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
     format.streams[i]->discard = matters ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
   Ends ends;
-  const std::unique_ptr<AVPacket, void (*)(AVPacket*)> owned(av_packet_alloc(), freePacket);
+  const OwnedPacket owned = newPacket();
   AVPacket* packet = owned.get();
   if (packet == nullptr) return std::nullopt;
   const auto take = [&](Ends& into) {
     const AVStream& stream = *format.streams[packet->stream_index];
-    const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    if (at == AV_NOPTS_VALUE || (packet->flags & AV_PKT_FLAG_DISCARD) != 0) return;
-    const std::int64_t endUs = endOf(*packet, at, stream.time_base);
+    const std::optional<std::int64_t> at = playedAt(*packet);
+    if (!at) return;
+    const std::int64_t endUs = endOf(*packet, *at, stream.time_base);
     into.fileEndUs = std::max(into.fileEndUs, endUs);
     if (!isEncoded(stream)) return;
-    into.firstUs = std::min(into.firstUs, av_rescale_q(at, stream.time_base, kMicrosecond));
+    into.firstUs = std::min(into.firstUs, av_rescale_q(*at, stream.time_base, kMicrosecond));
     into.lastUs = std::max(into.lastUs, endUs);
   };
   int code = 0;
