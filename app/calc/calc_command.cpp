@@ -8,8 +8,10 @@
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
 #include "output_text.h"
+#include "plan_report.h"
 #include "planned_size.h"
 #include "report.h"
+#include "season.h"
 
 namespace orvelane::calc {
 
@@ -93,11 +95,12 @@ std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& optio
   if (options.runningTime && !options.asTyped) {
     wanted.givenRunningSeconds = durationSeconds(*options.runningTime).value_or(0);
   }
-  if (!options.mediaFile || (!wanted.runningTime && !wanted.audio)) return std::nullopt;
-  const std::string& path = *options.mediaFile;
+  if (options.films.empty() || (!wanted.runningTime && !wanted.audio)) return std::nullopt;
+  const std::string& path = options.films.front();
   const media::FilmReading reading = media::readFilm(path, wanted, progress);
   if (!reading.facts) return reading.error;
   FilmRead film{path, *reading.facts, {}};
+  film.figures.name = path;
   const media::FilmFacts& facts = film.facts;
   if (wanted.runningTime) {
     if (!facts.runningSeconds) return facts.durationProblem + "; give --running-time";
@@ -111,14 +114,146 @@ std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& optio
   return film;
 }
 
-std::string doesNotFit(const PlannedSize& size, const std::string& videoKbps, bool belowTheLeast) {
-  const std::string takes =
-      " it takes " + size.bytes.str() + " bytes, and the disc holds " + size.discBytes.str();
-  if (belowTheLeast) {
-    return "the film does not fit on the disc: its video would get " + videoKbps +
-           " Kbps, below 1; at that" + takes;
+// What does not fit, and how: "the film does not fit on the disc: at 812 Kbps of video it takes
+// ...". Several films say how many discs they need.
+std::string doesNotFit(const std::string& what, const PlannedSize& size,
+                       const std::string& videoKbps, std::optional<std::int64_t> belowKbps) {
+  const bool one = what == "the film";
+  const std::string takes = std::string(one ? " it takes " : " they take ") + size.bytes.str() +
+                            " bytes, and the disc holds " + size.discBytes.str();
+  if (belowKbps) {
+    return what + (one ? " does" : " do") + " not fit on the disc: " + (one ? "its" : "their") +
+           " video would get " + videoKbps + " Kbps, below " + std::to_string(*belowKbps) +
+           "; at that" + takes;
   }
-  return "the film does not fit on the disc: at " + videoKbps + " Kbps of video" + takes;
+  return what + (one ? " does" : " do") + " not fit on the disc: at " + videoKbps +
+         " Kbps of video" + takes;
+}
+
+std::string doesNotFit(const std::string& what, const DiscPlan& plan, const PlanValues& values) {
+  const auto below = plan.belowTheLeast ? std::optional(values.minVideoKbps) : std::nullopt;
+  return doesNotFit(what, plan.size, plan.result.text, below);
+}
+
+// The first film that does not fit a disc alone, where one does not.
+const PlanFilm* filmTooBig(std::span<const PlanFilm> films, const PlanValues& values) {
+  for (const PlanFilm& film : films) {
+    if (!planDisc(std::span(&film, 1), values).fits()) return &film;
+  }
+  return nullptr;
+}
+
+std::string filmTooBigText(const PlanFilm& film, const PlanValues& values) {
+  return oneLine(film.read.path) + ": " +
+         doesNotFit("the film", planDisc(std::span(&film, 1), values), values) + ", even alone";
+}
+
+// Reads each film in turn, and takes from it what the plan needs.
+std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& options,
+                                                           const PlanValues& values,
+                                                           const media::Progress& progress,
+                                                           bool json) {
+  std::vector<PlanFilm> films;
+  std::int64_t together = 0;
+  const media::Wanted wanted{true, !values.audioKbps};
+  const std::size_t count = options.films.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& path = options.films[i];
+    media::Progress share;
+    if (progress) {
+      share = [&progress, i, count](double done) { return progress((i + done) / count); };
+    }
+    const media::FilmReading reading = media::readFilm(path, wanted, share);
+    if (!reading.facts) return said(json, reading.error, 1);
+    const media::FilmFacts& facts = *reading.facts;
+    if (!facts.runningSeconds) return said(json, facts.durationProblem, 1);
+    if (wanted.audio && !facts.audioKbps) {
+      return said(json, facts.audioProblem + "; give the audio bitrate with --audio", 1);
+    }
+    PlanFilm film{FilmRead{path, facts, {}}, *facts.runningSeconds,
+                  values.audioKbps.value_or(facts.audioKbps.value_or(0)), values.creditsSeconds};
+    film.read.figures.runningSeconds = facts.runningSeconds;
+    if (wanted.audio) film.read.figures.audioKbps = facts.audioKbps;
+    if (values.creditsSeconds > 0 && values.creditsSeconds >= film.runningSeconds) {
+      return said(json, creditsTooLong(path, film.runningSeconds, values.creditsSeconds), 2);
+    }
+    if (film.runningSeconds > kLongestPlanSeconds - together) {
+      return said(json,
+                  "the films run longer than " + std::to_string(kLongestPlanSeconds) +
+                      " seconds together, the most whose arithmetic stays exact",
+                  1);
+    }
+    together += film.runningSeconds;
+    films.push_back(std::move(film));
+  }
+  return films;
+}
+
+std::string warningsOf(std::span<const PlanFilm> films) {
+  std::string warnings;
+  for (const PlanFilm& film : films)
+    warnings += filmWarnings(film.read);
+  return warnings;
+}
+
+Outcome splitOutcome(const Options& options, std::span<const PlanFilm> films,
+                     const PlanValues& values, bool json) {
+  const auto starts = splitOntoDiscs(films, values);
+  if (!starts) return said(json, filmTooBigText(*filmTooBig(films, values), values), 1);
+  std::vector<DiscPlan> plans;
+  std::vector<std::span<const PlanFilm>> spans;
+  for (std::size_t i = 0; i < starts->size(); ++i) {
+    const std::size_t end = i + 1 < starts->size() ? (*starts)[i + 1] : films.size();
+    spans.push_back(films.subspan((*starts)[i], end - (*starts)[i]));
+    plans.push_back(planDisc(spans.back(), values));
+  }
+  std::vector<DiscReport> discs;
+  for (std::size_t i = 0; i < plans.size(); ++i)
+    discs.push_back({spans[i], plans[i]});
+  const std::string warnings = warningsOf(films);
+  switch (options.output) {
+    case Options::Output::Result:
+      return {discLines(discs), warnings, 0};
+    case Options::Output::Json:
+      return {jsonDiscs(discs), warnings, 0};
+    case Options::Output::Explain:
+      break;
+  }
+  return {explainDiscs(discs, values), warnings, 0};
+}
+
+// Several films, or a split: one plan over the films, beyond what the window's fields hold.
+Outcome runPlan(const Options& options, const media::Progress& progress, bool json) {
+  const auto checked = planValues(options);
+  if (const auto* problem = std::get_if<std::string>(&checked)) return said(json, *problem, 2);
+  const PlanValues& values = std::get<PlanValues>(checked);
+  if (options.films.empty()) return said(json, "--split plans films: give them", 2);
+  auto read = readPlanFilms(options, values, progress, json);
+  if (const auto* failed = std::get_if<Outcome>(&read)) return *failed;
+  const std::vector<PlanFilm>& films = std::get<std::vector<PlanFilm>>(read);
+  if (options.split) return splitOutcome(options, films, values, json);
+
+  const DiscPlan plan = planDisc(films, values);
+  if (!plan.fits()) {
+    if (const PlanFilm* film = filmTooBig(films, values))
+      return said(json, filmTooBigText(*film, values), 1);
+    const std::size_t discs = splitOntoDiscs(films, values)->size();
+    return said(json,
+                doesNotFit("the films", plan, values) + "; they need " + std::to_string(discs) +
+                    " discs of this kind (--split plans them)",
+                1);
+  }
+  const DiscReport disc{films, plan};
+  const std::string warnings = warningsOf(films);
+  switch (options.output) {
+    case Options::Output::Result:
+      return {plan.result.text + "\n", warnings, 0};
+    case Options::Output::Json:
+      return {jsonDisc(disc), warnings, 0};
+    case Options::Output::Explain:
+      break;
+  }
+  return {explainDisc(disc, values), warnings, 0};
 }
 
 }  // namespace
@@ -130,6 +265,9 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   if (options.help) return {helpText(), "", 0};
   if (options.version) return {"orvelane-calc " ORVELANE_VERSION "\n", "", 0};
   const bool json = options.output == Options::Output::Json;
+  if (options.films.size() > 1 || options.split) return runPlan(options, progress, json);
+  const auto least = minVideoKbps(options);
+  if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);
 
   const auto read = readFilm(options, progress);
   if (const auto* problem = std::get_if<std::string>(&read)) return said(json, *problem, 1);
@@ -158,9 +296,14 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   if (!options.asTyped) {
     // A script encodes at whatever is printed: a film that cannot fit is a failure, never 0.
     const PlannedSize size = plannedSize(in, breakdown, result.kbps);
-    const bool belowTheLeast = result.kbps < 1;
-    if (belowTheLeast || !size.fits)
-      return said(json, doesNotFit(size, result.text, belowTheLeast), 1);
+    const std::int64_t leastKbps = std::get<std::int64_t>(least);
+    const bool belowTheLeast = result.kbps < leastKbps;
+    if (belowTheLeast || !size.fits) {
+      return said(json,
+                  doesNotFit("the film", size, result.text,
+                             belowTheLeast ? std::optional(leastKbps) : std::nullopt),
+                  1);
+    }
   }
   const Calculation calculation{form, in, breakdown, result, film ? &*film : nullptr};
   const std::string warnings = film ? filmWarnings(*film) : std::string();

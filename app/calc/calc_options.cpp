@@ -12,8 +12,8 @@ namespace orvelane::calc {
 
 namespace {
 
-constexpr std::string_view kFlags[] = {"--explain",  "--json", "--integer",
-                                       "--as-typed", "--help", "--version"};
+constexpr std::string_view kFlags[] = {"--explain", "--json", "--integer", "--as-typed",
+                                       "--split",   "--help", "--version"};
 
 // The first flag given a value ("--json=no"): a flag is on or absent, never set to something.
 std::optional<std::string> flagWithValue(const std::vector<std::string>& arguments) {
@@ -54,7 +54,8 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   app.allow_windows_style_options(false);
   // As GNU tools do, an option given again overrides the earlier one.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string disc, creditsBitrate, overhead, runningTime, creditsStart, mediaFile, separator;
+  std::string disc, creditsBitrate, overhead, runningTime, creditsStart, creditsLength, minVideo,
+      separator;
   auto* discOption = app.add_option("--disc", disc);
   app.add_option("--audio", options.audio)
       ->expected(1)
@@ -64,15 +65,18 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   auto* overheadOption = app.add_option("--overhead", overhead);
   auto* runningTimeOption = app.add_option("--running-time", runningTime);
   auto* creditsStartOption = app.add_option("--credits-start", creditsStart);
+  auto* creditsLengthOption = app.add_option("--credits-length", creditsLength);
+  auto* minVideoOption = app.add_option("--min-video", minVideo);
   auto* separatorOption = app.add_option("--decimal-separator", separator);
   bool explain = false, json = false;
   app.add_flag("--explain", explain);
   app.add_flag("--json", json);
   app.add_flag("--integer", options.integer);
   app.add_flag("--as-typed", options.asTyped);
+  app.add_flag("--split", options.split);
   app.add_flag("-h,--help", options.help);
   app.add_flag("-V,--version", options.version);
-  auto* mediaOption = app.add_option("MEDIA-FILE", mediaFile);
+  app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
@@ -89,7 +93,8 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   take(overheadOption, overhead, options.overhead);
   take(runningTimeOption, runningTime, options.runningTime);
   take(creditsStartOption, creditsStart, options.creditsStart);
-  take(mediaOption, mediaFile, options.mediaFile);
+  take(creditsLengthOption, creditsLength, options.creditsLength);
+  take(minVideoOption, minVideo, options.minVideo);
   if (separatorOption->count() > 0) {
     const std::u32string decoded = utf8::decode(separator);
     if (decoded.size() != 1 || utf8::encode(decoded[0]) != separator ||
@@ -110,23 +115,33 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
 
 std::string helpText() {
   std::ostringstream out;
-  out << "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]\n"
+  out << "Usage: orvelane-calc [OPTION]... [FILM]...\n"
          "Prints the video bitrate (Kbps) at which to encode the main part of a film so that the\n"
-         "whole film fills the disc. With MEDIA-FILE, the running time and the audio bitrate are\n"
-         "read from the film; --running-time and --audio win over what the film says.\n"
+         "whole film fills the disc. With a FILM, the running time and the audio bitrate are\n"
+         "read from the film; --running-time and --audio win over what the film says. With\n"
+         "several FILMs, they share the disc and the one bitrate: their running times are summed\n"
+         "and their audio weighted by time.\n"
          "\n"
          "  --disc MB|NAME             disc capacity in MB (1 MB = 1 MiB of bytes, 8000 kbit of\n"
          "                             bitrate), or a disc name; required\n"
-         "  --running-time DURATION    running time; required unless MEDIA-FILE is given\n"
+         "  --running-time DURATION    running time; required unless a FILM is given; one film\n"
+         "                             only\n"
          "  --audio KBPS               audio bitrate; give it once per track, the tracks are\n"
-         "                             summed (default: 0, or the film's audio)\n"
-         "  --credits-start DURATION   when the end credits begin\n"
+         "                             summed (default: 0, or the film's audio); with several\n"
+         "                             films, every film's\n"
+         "  --credits-start DURATION   when the end credits begin; one film only\n"
+         "  --credits-length DURATION  the last DURATION of each film are its credits\n"
          "  --credits-bitrate KBPS     video bitrate for the credits; goes with --credits-start\n"
-         "                             (default: no credits segment)\n"
+         "                             or --credits-length (default: no credits segment)\n"
          "  --overhead KBPS            container overhead (default: 2)\n"
+         "  --min-video KBPS           the least video bitrate taken; below it the films do not\n"
+         "                             fit (default: 1)\n"
+         "  --split                    plan the films onto as few discs as carry them, in their\n"
+         "                             order, whole; a line per disc: its number, its bitrate\n"
+         "                             and its films, separated by tabs\n"
          "  --integer                  the result rounded down to a whole Kbps, also in the steps\n"
          "                             and the JSON\n"
-         "  --explain                  show each step and the planned size of the film\n"
+         "  --explain                  show each step and the planned size of each film\n"
          "  --json                     print every step as JSON\n"
          "  --decimal-separator C      the result's decimal separator (default: .)\n"
          "  --as-typed                 give each value to its field as typed, cleaned the way the\n"
@@ -137,7 +152,8 @@ std::string helpText() {
          "  -V, --version              show the version and exit\n"
          "\n"
          "DURATION is H:MM:SS, M:SS or S; the leading part may be any size (90:00 and 5400 are\n"
-         "both 1:30:00), up to 23:59:59.\n"
+         "both 1:30:00), up to 23:59:59, the most the window's fields hold. Several films may\n"
+         "run up to 999999999999999999 seconds together, the most whose arithmetic stays exact.\n"
          "\n"
          "Disc names:\n";
   for (const DiscPreset& preset : kDiscPresets) {
@@ -145,8 +161,9 @@ std::string helpText() {
     out << "  " << name << std::string(8 - name.size(), ' ') << preset.megabytes << " MB\n";
   }
   out << "\n"
-         "Exit status: 0 done; 1 the film does not fit on the disc, the calculation or the\n"
-         "media file failed, or stdout could not be written; 2 bad usage.\n";
+         "Exit status: 0 done; 1 the films do not fit on the disc (or, with --split, a film does\n"
+         "not fit one disc alone), the calculation or a film failed, or stdout could not be\n"
+         "written; 2 bad usage.\n";
   return out.str();
 }
 

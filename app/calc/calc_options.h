@@ -15,11 +15,14 @@ struct Options {
   std::optional<std::string> overhead;
   std::optional<std::string> runningTime;
   std::optional<std::string> creditsStart;
-  std::optional<std::string> mediaFile;
+  std::optional<std::string> creditsLength;
+  std::optional<std::string> minVideo;
+  std::vector<std::string> films;  // in the order given
   char32_t decimalSeparator = U'.';
   enum class Output { Result, Explain, Json } output = Output::Result;
   bool integer = false;
   bool asTyped = false;
+  bool split = false;
   bool help = false;
   bool version = false;
 };

@@ -73,25 +73,50 @@ std::int64_t durationWithin(const char* option, const std::string& value) {
   return *seconds;
 }
 
-FieldTexts strict(const Options& options, const FilmFigures& film) {
-  FieldTexts fields;
+std::string discMegabytes(const Options& options) {
   if (!options.disc) throw Problem{"no disc: give --disc with megabytes or a disc name"};
-  if (auto megabytes = presetMegabytes(*options.disc)) {
-    fields.disc = std::move(megabytes);
-  } else if (isWholeNumber(*options.disc)) {
-    fields.disc = options.disc;
-  } else {
-    throw Problem{"--disc: '" + *options.disc +
-                  "' is not a whole number of megabytes or a disc name (" + discNameList() + ")"};
-  }
+  if (auto megabytes = presetMegabytes(*options.disc)) return *megabytes;
+  if (isWholeNumber(*options.disc)) return *options.disc;
+  throw Problem{"--disc: '" + *options.disc +
+                "' is not a whole number of megabytes or a disc name (" + discNameList() + ")"};
+}
 
+std::optional<std::int64_t> givenAudio(const Options& options) {
+  if (options.audio.empty()) return std::nullopt;
   std::int64_t audio = 0;
   for (const std::string& track : options.audio) {
     audio += std::stoll(wholeKbps("--audio", track));
     if (audio > kLargestFieldValue)
       throw Problem{"--audio: the tracks add up to more than 18 digits"};
   }
-  if (options.audio.empty() && film.audioKbps) audio = *film.audioKbps;
+  return audio;
+}
+
+void checkCreditsOptions(const Options& options) {
+  if (options.creditsStart && options.creditsLength)
+    throw Problem{"--credits-start and --credits-length both say where the credits are: give one"};
+  const bool where = options.creditsStart || options.creditsLength;
+  if (where != options.creditsBitrate.has_value()) {
+    throw Problem{
+        "--credits-bitrate goes with --credits-start or --credits-length: give both or "
+        "neither"};
+  }
+}
+
+std::int64_t creditsLength(const Options& options) {
+  const auto seconds = durationSeconds(*options.creditsLength);
+  if (!seconds || *seconds == 0) {
+    throw Problem{"--credits-length: '" + *options.creditsLength +
+                  "' is not a length (H:MM:SS, M:SS or S, more than 0)"};
+  }
+  return *seconds;
+}
+
+FieldTexts strict(const Options& options, const FilmFigures& film) {
+  FieldTexts fields;
+  fields.disc = discMegabytes(options);
+  checkCreditsOptions(options);
+  std::int64_t audio = givenAudio(options).value_or(film.audioKbps.value_or(0));
   fields.audio = std::to_string(audio);
   fields.overhead = options.overhead ? wholeKbps("--overhead", *options.overhead) : "2";
 
@@ -107,10 +132,12 @@ FieldTexts strict(const Options& options, const FilmFigures& film) {
   }
   fields.runningTime = clockTexts(runningSeconds);
 
-  if (options.creditsStart.has_value() != options.creditsBitrate.has_value()) {
-    throw Problem{"--credits-start and --credits-bitrate go together: give both or neither"};
-  }
-  if (options.creditsStart) {
+  if (options.creditsLength) {
+    const std::int64_t length = creditsLength(options);
+    if (length >= runningSeconds) throw Problem{creditsTooLong(film.name, runningSeconds, length)};
+    fields.creditsStart = clockTexts(runningSeconds - length);
+    fields.creditsBitrate = wholeKbps("--credits-bitrate", *options.creditsBitrate);
+  } else if (options.creditsStart) {
     // Credits from the start would leave no main part; at or after the end, none at all.
     const std::int64_t start = durationWithin("--credits-start", *options.creditsStart);
     if (start == 0 || start >= runningSeconds) {
@@ -139,6 +166,8 @@ TimeTexts typedTime(const char* option, const std::string& value) {
 }
 
 FieldTexts typed(const Options& options, const FilmFigures& film) {
+  if (options.creditsLength)
+    throw Problem{"--as-typed takes --credits-start: the fields hold when the credits start"};
   FieldTexts fields;
   if (options.disc) fields.disc = presetMegabytes(*options.disc).value_or(*options.disc);
   if (options.audio.size() > 1)
@@ -170,7 +199,61 @@ std::variant<FieldTexts, std::string> guarded(FieldTexts (*make)(const Options&,
   }
 }
 
+std::int64_t minVideo(const Options& options) {
+  if (!options.minVideo) return 1;
+  const std::int64_t kbps = std::stoll(wholeKbps("--min-video", *options.minVideo));
+  if (kbps == 0) throw Problem{"--min-video: '" + *options.minVideo + "' is not 1 Kbps or more"};
+  return kbps;
+}
+
+PlanValues plan(const Options& options) {
+  if (options.runningTime)
+    throw Problem{"--running-time is for one film: several films each give their own"};
+  if (options.creditsStart) {
+    throw Problem{
+        "--credits-start is for one film: give several films their credits with "
+        "--credits-length"};
+  }
+  if (options.asTyped) throw Problem{"--as-typed is for one film: the fields hold one"};
+  checkCreditsOptions(options);
+  PlanValues plan;
+  plan.discMegabytes = std::stoll(discMegabytes(options));
+  plan.audioKbps = givenAudio(options);
+  if (options.overhead) plan.overheadKbps = std::stoll(wholeKbps("--overhead", *options.overhead));
+  if (options.creditsLength) {
+    plan.creditsSeconds = creditsLength(options);
+    plan.creditsKbps = std::stoll(wholeKbps("--credits-bitrate", *options.creditsBitrate));
+  }
+  plan.minVideoKbps = minVideo(options);
+  plan.integer = options.integer;
+  plan.separator = options.decimalSeparator;
+  return plan;
+}
+
+template <class Made>
+std::variant<Made, std::string> guardedPlan(Made (*make)(const Options&), const Options& options) {
+  try {
+    return make(options);
+  } catch (const Problem& problem) {
+    return problem.message;
+  }
+}
+
 }  // namespace
+
+std::string creditsTooLong(const std::string& film, std::int64_t runningSeconds,
+                           std::int64_t creditsSeconds) {
+  return film + ": the film runs " + clockText(runningSeconds) +
+         ", not longer than its credits (--credits-length " + clockText(creditsSeconds) + ")";
+}
+
+std::variant<PlanValues, std::string> planValues(const Options& options) {
+  return guardedPlan(plan, options);
+}
+
+std::variant<std::int64_t, std::string> minVideoKbps(const Options& options) {
+  return guardedPlan(minVideo, options);
+}
 
 // H:MM:SS, M:SS or S, the leading part of any size, the others 0 to 59.
 std::optional<std::int64_t> durationSeconds(const std::string& text) {

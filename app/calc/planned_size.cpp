@@ -5,26 +5,67 @@ namespace orvelane::calc {
 
 namespace {
 
+using boost::multiprecision::cpp_int;
+
 constexpr std::int64_t kBytesPerKilobit = 125;
 constexpr std::int64_t kBytesPerMegabyte = 1024 * 1024;
 
+// Kilobits exactly, as numerator / 2^shift: the video bitrate is a binary fraction, and every
+// other figure is whole, so no sum of them is ever rounded.
+struct ExactKilobits {
+  cpp_int numerator;
+  unsigned shift = 0;
+};
+
+ExactKilobits exactKilobits(const BinaryValue& video, const SizePart& part) {
+  cpp_int videoKilobits = cpp_int(video.significand) * part.videoSeconds;
+  if (video.negative) videoKilobits = -videoKilobits;
+  cpp_int other(part.otherKilobits);
+  if (video.exponent >= 0) return {(videoKilobits << video.exponent) + other, 0};
+  const auto shift = static_cast<unsigned>(-video.exponent);
+  return {videoKilobits + (other << shift), shift};
+}
+
+// To the nearest whole kilobit, a half going up.
+Int128 nearest(const ExactKilobits& kilobits) {
+  if (kilobits.shift == 0) return Int128(kilobits.numerator);
+  const cpp_int half = cpp_int(1) << (kilobits.shift - 1);
+  return Int128((kilobits.numerator + half) >> kilobits.shift);
+}
+
 }  // namespace
 
-PlannedSize plannedSize(const BitrateInputs& in, const BitrateBreakdown<Extended>& b,
-                        const Extended& videoKbps) {
-  // Exact: the video bitrate's 64-bit significand times a duration of at most 17 bits, plus
-  // whole kilobits below 2^80, stays well within the 166 bits of Wide.
-  Wide kilobits = Wide(videoKbps) * b.mainDuration;
-  if (b.creditsCounted) kilobits += Wide(Int128(in.creditsKbps) * b.creditsLength);
-  kilobits += Wide((Int128(in.audioKbps) + in.overheadKbps) * b.runningTime);
-
+PlannedSize plannedSize(std::span<const SizePart> films, const Extended& videoKbps,
+                        std::int64_t discMegabytes) {
+  const BinaryValue video = binaryValue(videoKbps);
   PlannedSize size;
-  size.bytes = Int128(round(kilobits)) * kBytesPerKilobit;
-  size.discBytes = Int128(in.discMegabytes) * kBytesPerMegabyte;
-  size.fits = kilobits * kBytesPerKilobit <= Wide(size.discBytes);
+  size.discBytes = Int128(discMegabytes) * kBytesPerMegabyte;
+  cpp_int exactTotal = 0;  // over 2^shift; every film shares the video's exponent
+  unsigned shift = 0;
+  for (const SizePart& film : films) {
+    const ExactKilobits kilobits = exactKilobits(video, film);
+    exactTotal += kilobits.numerator;
+    shift = kilobits.shift;
+    size.parts.push_back(nearest(kilobits) * kBytesPerKilobit);
+    size.bytes += size.parts.back();
+  }
+  size.fits = exactTotal * kBytesPerKilobit <= cpp_int(size.discBytes) << shift &&
+              size.bytes <= size.discBytes;
   size.mebibytes = Wide(size.bytes) / kBytesPerMegabyte;
   if (size.discBytes > 0) size.percentOfDisc = Wide(size.bytes) * 100 / Wide(size.discBytes);
   return size;
+}
+
+SizePart wholeFilm(const BitrateInputs& in, const BitrateBreakdown<Extended>& b) {
+  Int128 other = (Int128(in.audioKbps) + in.overheadKbps) * b.runningTime;
+  if (b.creditsCounted) other += Int128(in.creditsKbps) * b.creditsLength;
+  return {b.mainDuration, other};
+}
+
+PlannedSize plannedSize(const BitrateInputs& in, const BitrateBreakdown<Extended>& b,
+                        const Extended& videoKbps) {
+  const SizePart film = wholeFilm(in, b);
+  return plannedSize(std::span(&film, 1), videoKbps, in.discMegabytes);
 }
 
 }  // namespace orvelane::calc

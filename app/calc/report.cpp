@@ -10,6 +10,7 @@
 #include "orvelane/utf8.h"
 #include "output_text.h"
 #include "planned_size.h"
+#include "report_parts.h"
 
 namespace orvelane::calc {
 
@@ -36,7 +37,8 @@ std::string timeText(const TEdit& hours, const TEdit& minutes, const TEdit& seco
   return text;
 }
 
-// A JSON number where a reader's double holds it exactly, a string otherwise.
+}  // namespace
+
 std::string jsonInteger(const Int128& value) {
   const bool exact = value <= kLargestExactJsonInteger && value >= -kLargestExactJsonInteger;
   return exact ? value.str() : jsonString(value.str());
@@ -45,6 +47,8 @@ std::string jsonInteger(const Int128& value) {
 std::string numberText(const Extended& value, char32_t separator) {
   return resultText(binaryValue(value), separator);
 }
+
+namespace {
 
 const char* sourceText(media::FigureSource source) {
   switch (source) {
@@ -67,7 +71,8 @@ std::string fromText(media::FigureSource source) {
                                                  : std::string("from the ") + sourceText(source);
 }
 
-// What the film gave: where each figure the calculation took came from.
+}  // namespace
+
 void explainFilm(std::ostream& out, const FilmRead& film) {
   const media::FilmFacts& facts = film.facts;
   out << "Film:             " << oneLine(film.path) << " (" << facts.container << ")\n";
@@ -93,10 +98,9 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
   }
 }
 
-void jsonFilm(std::ostream& out, const FilmRead& film) {
+void jsonFilmFields(std::ostream& out, const FilmRead& film) {
   const media::FilmFacts& facts = film.facts;
-  out << ",\"film\":{\"file\":" << jsonString(film.path)
-      << ",\"container\":" << jsonString(facts.container);
+  out << "\"file\":" << jsonString(film.path) << ",\"container\":" << jsonString(facts.container);
   if (film.figures.runningSeconds) {
     out << ",\"runningTimeSeconds\":" << *film.figures.runningSeconds
         << ",\"runningTimeFrom\":" << jsonString(sourceText(*facts.durationSource));
@@ -122,6 +126,13 @@ void jsonFilm(std::ostream& out, const FilmRead& film) {
     }
     out << "]";
   }
+}
+
+namespace {
+
+void jsonFilm(std::ostream& out, const FilmRead& film) {
+  out << "{";
+  jsonFilmFields(out, film);
   out << "}";
 }
 
@@ -148,10 +159,8 @@ Result wholeResult(const BitrateBreakdown<Extended>& b) {
   return {whole, Int128(whole).str()};
 }
 
-std::string explainText(const Calculation& calculation, char32_t separator) {
-  const auto& [form, in, b, result, film] = calculation;
-  std::ostringstream out;
-  if (film) explainFilm(out, *film);
+void explainSteps(std::ostream& out, const Steps& steps, char32_t separator) {
+  const auto& [in, b, result, calculatedText] = steps;
   out << "Running time:     " << clockText(b.runningTime) << " = " << b.runningTime << " s\n"
       << "Credits start:    " << clockText(b.creditsStart) << " = " << b.creditsStart << " s\n"
       << "Credits length:   " << b.creditsLength << " s\n";
@@ -177,23 +186,60 @@ std::string explainText(const Calculation& calculation, char32_t separator) {
   }
   out << "Video bitrate:    " << result.text << " Kbps";
   if (b.raisedToZero) out << " (below 0, raised to 0: the disc is too small)";
-  if (result.text != form.vbrEdit.text()) {
-    out << " (rounded down from " << form.vbrEdit.text() << ")";
-  }
+  if (result.text != calculatedText) out << " (rounded down from " << calculatedText << ")";
   out << "\n";
-  if (b.runningTime > 0) {
-    const PlannedSize size = plannedSize(in, b, result.kbps);
-    out << "Planned size:     " << size.bytes.str()
-        << " bytes = " << fixed(size.mebibytes, 2, separator) << " MiB";
-    if (size.percentOfDisc)
-      out << " = " << fixed(*size.percentOfDisc, 2, separator) << " % of the disc";
-    out << "\n";
-    if (b.creditsCounted && in.audioKbps + in.overheadKbps > 0) {
-      out << "                  (audio and overhead run through the credits too; the credits "
-             "size above counts them once)\n";
-    }
+}
+
+void explainPlannedSize(std::ostream& out, const PlannedSize& size, bool creditsCountedOnce,
+                        char32_t separator) {
+  out << "Planned size:     " << size.bytes.str()
+      << " bytes = " << fixed(size.mebibytes, 2, separator) << " MiB";
+  if (size.percentOfDisc)
+    out << " = " << fixed(*size.percentOfDisc, 2, separator) << " % of the disc";
+  out << "\n";
+  if (creditsCountedOnce) {
+    out << "                  (audio and overhead run through the credits too; the credits "
+           "size above counts them once)\n";
   }
+}
+
+bool countsCreditsOnce(const BitrateInputs& in, const BitrateBreakdown<Extended>& b) {
+  return b.creditsCounted && in.audioKbps + in.overheadKbps > 0;
+}
+
+std::string explainText(const Calculation& calculation, char32_t separator) {
+  const auto& [form, in, b, result, film] = calculation;
+  std::ostringstream out;
+  if (film) explainFilm(out, *film);
+  explainSteps(out, {in, b, result, form.vbrEdit.text()}, separator);
+  if (b.runningTime > 0)
+    explainPlannedSize(out, plannedSize(in, b, result.kbps), countsCreditsOnce(in, b), separator);
   return out.str();
+}
+
+void jsonSteps(std::ostream& out, const BitrateBreakdown<Extended>& b) {
+  out << ",\"runningTimeSeconds\":" << jsonInteger(b.runningTime)
+      << ",\"creditsStartSeconds\":" << jsonInteger(b.creditsStart)
+      << ",\"creditsLengthSeconds\":" << jsonInteger(b.creditsLength)
+      << ",\"creditsCounted\":" << (b.creditsCounted ? "true" : "false")
+      << ",\"creditsAmountKbit\":" << jsonInteger(b.creditsAmount)
+      << ",\"creditsSizeMB\":" << numberText(b.creditsSize, U'.')
+      << ",\"roundedCreditsSizeMB\":" << jsonInteger(b.roundedCreditsSize)
+      << ",\"remainingSpaceMB\":" << jsonInteger(b.remainingSpace)
+      << ",\"mainDurationSeconds\":" << jsonInteger(b.mainDuration)
+      << ",\"totalBitrateKbps\":" << numberText(b.total, U'.')
+      << ",\"raisedToZero\":" << (b.raisedToZero ? "true" : "false");
+}
+
+void jsonPlannedSize(std::ostream& out, const PlannedSize& size) {
+  out << ",\"plannedBytes\":" << jsonInteger(size.bytes)
+      << ",\"plannedMiB\":" << fixed(size.mebibytes, 2);
+  if (size.percentOfDisc) out << ",\"plannedPercentOfDisc\":" << fixed(*size.percentOfDisc, 2);
+}
+
+void jsonResult(std::ostream& out, const Result& result) {
+  out << ",\"result\":" << jsonString(result.text)
+      << ",\"resultKbps\":" << numberText(result.kbps, U'.');
 }
 
 std::string jsonText(const Calculation& calculation) {
@@ -207,26 +253,15 @@ std::string jsonText(const Calculation& calculation) {
       << ",\"overhead\":" << jsonString(form.overheadEdit.text())
       << ",\"runningTime\":" << jsonString(timeText(form.mHour, form.mMinute, form.mSecond))
       << ",\"creditsStart\":" << jsonString(timeText(form.tHour, form.tMinute, form.tSecond))
-      << "},\"discBytes\":" << jsonInteger(size.discBytes)
-      << ",\"runningTimeSeconds\":" << b.runningTime
-      << ",\"creditsStartSeconds\":" << b.creditsStart
-      << ",\"creditsLengthSeconds\":" << b.creditsLength
-      << ",\"creditsCounted\":" << (b.creditsCounted ? "true" : "false")
-      << ",\"creditsAmountKbit\":" << jsonInteger(b.creditsAmount)
-      << ",\"creditsSizeMB\":" << numberText(b.creditsSize, U'.')
-      << ",\"roundedCreditsSizeMB\":" << jsonInteger(b.roundedCreditsSize)
-      << ",\"remainingSpaceMB\":" << jsonInteger(b.remainingSpace)
-      << ",\"mainDurationSeconds\":" << b.mainDuration
-      << ",\"totalBitrateKbps\":" << numberText(b.total, U'.')
-      << ",\"raisedToZero\":" << (b.raisedToZero ? "true" : "false");
-  if (film) jsonFilm(out, *film);
-  if (b.runningTime > 0) {
-    out << ",\"plannedBytes\":" << jsonInteger(size.bytes)
-        << ",\"plannedMiB\":" << fixed(size.mebibytes, 2);
-    if (size.percentOfDisc) out << ",\"plannedPercentOfDisc\":" << fixed(*size.percentOfDisc, 2);
+      << "},\"discBytes\":" << jsonInteger(size.discBytes);
+  jsonSteps(out, b);
+  if (film) {
+    out << ",\"film\":";
+    jsonFilm(out, *film);
   }
-  out << ",\"result\":" << jsonString(result.text)
-      << ",\"resultKbps\":" << numberText(result.kbps, U'.') << "}\n";
+  if (b.runningTime > 0) jsonPlannedSize(out, size);
+  jsonResult(out, result);
+  out << "}\n";
   return out.str();
 }
 

@@ -55,6 +55,10 @@ TEST(OrvelaneCalc, StrictInvocations) {
        "--credits-start 2:15:34",
        "4167.93754610278", "", 0},  // tracks summed
       {"--disc Bd-Ql --audio 640 --running-time 2:25:16", "111335.971546581", "", 0},
+      // The last 9:42 are the credits: the same as when they start at 2:15:34.
+      {"--disc dvd --audio 192 --credits-bitrate 200 --running-time 2:25:16 --credits-length "
+       "9:42",
+       "4167.93754610278", "", 0},
       {"--disc dvd --running-time 90:00", "6590.59259259259", "", 0},
       {"--disc dvd --running-time 5400", "6590.59259259259", "", 0},
       {"--disc dvd --running-time 1:30:00 --integer", "6590", "", 0},
@@ -100,7 +104,9 @@ TEST(OrvelaneCalc, StrictInvocations) {
        "S, the minutes and seconds 0 to 59)",
        2},
       {"--disc dvd --running-time 2:00:00 --credits-start 1:50:00", "",
-       "orvelane-calc: --credits-start and --credits-bitrate go together: give both or neither", 2},
+       "orvelane-calc: --credits-bitrate goes with --credits-start or --credits-length: give both "
+       "or neither",
+       2},
       {"--disc dvd --running-time 1 --decimal-separator ,,", "",
        "orvelane-calc: --decimal-separator: ',,' is not one character other than a digit, a sign "
        "or E",
@@ -114,13 +120,11 @@ TEST(OrvelaneCalc, StrictInvocations) {
        "orvelane-calc: --explain and --json cannot be given together", 2},
       {"--disc bd --disc dvd --running-time 1:30:00", "6590.59259259259", "", 0},  // the last
       {"--bogus", "", "orvelane-calc: The following argument was not expected: --bogus", 2},
-      {"--disc dvd --running-time 1 a.mkv b.mkv", "",
-       "orvelane-calc: The following argument was not expected: b.mkv", 2},
       {"--disc", "", "orvelane-calc: --disc: 1 required TEXT missing", 2},
       {"--version", "orvelane-calc " ORVELANE_VERSION, "", 0},
       {"-V", "orvelane-calc " ORVELANE_VERSION, "", 0},
-      {"-h", "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]", "", 0},
-      {"--help", "Usage: orvelane-calc [OPTION]... [MEDIA-FILE]", "", 0},
+      {"-h", "Usage: orvelane-calc [OPTION]... [FILM]...", "", 0},
+      {"--help", "Usage: orvelane-calc [OPTION]... [FILM]...", "", 0},
   });
 }
 
@@ -161,6 +165,13 @@ TEST(OrvelaneCalc, AFilmThatCannotFitIsAFailure) {
        (notFit + "at 8786 Kbps of video it takes 4900500000 bytes, and the disc holds 4666163200")
            .c_str(),
        1},
+      // The least video bitrate taken is the user's.
+      {"--disc dvd --running-time 1:30:00 --min-video 6590", "6590.59259259259", "", 0},
+      {"--disc dvd --running-time 1:30:00 --min-video 6591", "",
+       (notFit + "its video would get 6590.59259259259 Kbps, below 6591; at that it takes "
+                 "4450000000 bytes, and the disc holds 4666163200")
+           .c_str(),
+       1},
       {"--as-typed --disc dvd --running-time 1:30:00 --audio 100000", "0", "", 0},
       {"--as-typed --disc dvd --running-time 2:00:00 --credits-start 1:00:00 --credits-bitrate 100 "
        "--audio 1000",
@@ -185,6 +196,35 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
        "orvelane-calc: --credits-start: '2:25:16' is not within the film (0:00:01 to 2:25:15)", 2},
       {"--disc dvd --running-time 2:25:16 --credits-start 0 --credits-bitrate 200", "",
        "orvelane-calc: --credits-start: '0' is not within the film (0:00:01 to 2:25:15)", 2},
+      {"--disc dvd --running-time 2:25:16 --credits-length 2:25:16 --credits-bitrate 200", "",
+       "orvelane-calc: the film: the film runs 2:25:16, not longer than its credits "
+       "(--credits-length 2:25:16)",
+       2},
+      {"--disc dvd --running-time 1:00 --credits-length 0 --credits-bitrate 200", "",
+       "orvelane-calc: --credits-length: '0' is not a length (H:MM:SS, M:SS or S, more than 0)", 2},
+      {"--disc dvd --running-time 1:00 --credits-length 10 --credits-start 50 --credits-bitrate 1",
+       "",
+       "orvelane-calc: --credits-start and --credits-length both say where the credits are: give "
+       "one",
+       2},
+      {"--disc dvd --running-time 1:00 --credits-length 10", "",
+       "orvelane-calc: --credits-bitrate goes with --credits-start or --credits-length: give both "
+       "or neither",
+       2},
+      {"--as-typed --disc dvd --credits-length 10 --credits-bitrate 1", "",
+       "orvelane-calc: --as-typed takes --credits-start: the fields hold when the credits start",
+       2},
+      {"--disc dvd --running-time 1:00 --min-video 0", "",
+       "orvelane-calc: --min-video: '0' is not 1 Kbps or more", 2},
+      {"--disc dvd --running-time 1:00 --min-video 1.5", "",
+       "orvelane-calc: --min-video: '1.5' is not a whole number of Kbps (up to 18 digits)", 2},
+      {"--disc dvd --split", "", "orvelane-calc: --split plans films: give them", 2},
+      {"--disc dvd --running-time 1:00 a.mkv b.mkv", "",
+       "orvelane-calc: --running-time is for one film: several films each give their own", 2},
+      {"--disc dvd --credits-start 1:00 --credits-bitrate 1 a.mkv b.mkv", "",
+       "orvelane-calc: --credits-start is for one film: give several films their credits with "
+       "--credits-length",
+       2},
       {"--disc dvd --running-time 1 --json=no", "",
        "orvelane-calc: --json takes no value: '--json=no'", 2},
       {"--disc dvd --running-time 1 --integer=0", "",

@@ -90,6 +90,14 @@ TEST(Calculation, ExactIntermediates) {
   EXPECT_EQ(huge.remainingSpace, Int128(4450) - Int128("36375000000000000"));
   EXPECT_EQ(huge.mainDuration, 8134);
   EXPECT_EQ(huge.result, 0);
+
+  // Many films' credits go past 2^64 MB: from there every value is whole, and is taken as it is.
+  BitrateInputs season = inputs(4450, 0, 8000 * (std::int64_t{1} << 40), 0, {0, 0, 0}, {0, 0, 1});
+  season.runningSeconds = (std::int64_t{1} << 30) + 1;
+  EXPECT_EQ(computeBitrate<Extended>(season).roundedCreditsSize, Int128(1) << 70);
+  season.creditsKbps +=
+      1;  // 2^70 + 134217.728, which the 64-bit significand holds as 2^70 + 134272
+  EXPECT_EQ(computeBitrate<Extended>(season).roundedCreditsSize, (Int128(1) << 70) + 134272);
 }
 
 TEST(Calculation, CommaSeparator) {

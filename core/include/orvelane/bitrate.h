@@ -40,13 +40,22 @@ Float toFloat(const Int128& value) {
   }
 }
 
-// M to the nearest whole number, an exact half going to the even neighbour. |M| stays below 2^64.
+// M to the nearest whole number, an exact half going to the even neighbour. The window's fields
+// keep |M| below 2^64; a plan of many films goes past it, up to 2^106.
 template <class Float>
 Int128 roundHalfEven(const Float& value) {
   using std::floor;
+  using std::ldexp;
   const Float whole = floor(value);
   const Float fraction = difference(value, whole);  // exact, in [0, 1)
   const bool negative = whole < 0;
+  static const Float kWholeOnlyFrom = ldexp(Float(1), 64);
+  if (whole >= kWholeOnlyFrom || whole <= -kWholeOnlyFrom) {
+    // A 64-bit significand holds whole numbers only from here on: nothing to round.
+    const BinaryValue bits = binaryValue(whole);
+    const Int128 magnitude = Int128(bits.significand) << bits.exponent;
+    return negative ? Int128(-magnitude) : magnitude;
+  }
   const auto magnitude = static_cast<std::uint64_t>(negative ? Float(-whole) : whole);
   Int128 rounded = negative ? Int128(-Int128(magnitude)) : Int128(magnitude);
   const Float half = Float(1) / 2;
