@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "plan_report.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "orvelane/running_time.h"
@@ -31,7 +32,9 @@ void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& va
   explainSteps(out, {plan.in, b, plan.result, numberText(b.result, values.separator)},
                values.separator);
   explainPlannedSize(out, plan.size, countsCreditsOnce(plan.in, b), values.separator);
-  out << "                  (the films' planned sizes summed)\n";
+  out << "                  (the films' planned sizes summed)\n"
+      << "The disc:         " << plan.size.discBytes.str() << " bytes, "
+      << (plan.size.discBytes - plan.size.bytes).str() << " of them spare\n";
 }
 
 void jsonBody(std::ostream& out, const DiscReport& disc) {
@@ -82,9 +85,11 @@ std::string explainDiscs(std::span<const DiscReport> discs, const PlanValues& va
   std::ostringstream out;
   for (std::size_t i = 0; i < discs.size(); ++i) {
     if (i > 0) out << "\n";
-    out << "Disc " << i + 1 << " of " << discs.size() << ":        " << discs[i].films.size()
-        << (discs[i].films.size() == 1 ? " film, " : " films, ") << discs[i].plan.result.text
-        << " Kbps\n";
+    std::string label =
+        "Disc " + std::to_string(i + 1) + " of " + std::to_string(discs.size()) + ":";
+    label.resize(std::max<std::size_t>(label.size() + 1, 18), ' ');
+    out << label << discs[i].films.size() << (discs[i].films.size() == 1 ? " film, " : " films, ")
+        << discs[i].plan.result.text << " Kbps\n";
     explainBody(out, discs[i], values);
   }
   return out.str();

@@ -26,15 +26,16 @@ _orvelane_calc() {
       mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql' -- "$cur")
       return
       ;;
-    --audio | --credits-bitrate | --overhead | --running-time | --credits-start | --decimal-separator)
+    --audio | --credits-bitrate | --overhead | --running-time | --credits-start | --credits-length | \
+      --min-video | --decimal-separator)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-bitrate --overhead --integer --explain --json --decimal-separator --as-typed
-      --help --version --' -- "$cur")
+      --credits-length --credits-bitrate --overhead --min-video --split --integer --explain --json
+      --decimal-separator --as-typed --help --version --' -- "$cur")
     return
   fi
   mapfile -t COMPREPLY < <(compgen -f -- "$cur")
