@@ -115,15 +115,15 @@ std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& optio
 }
 
 // What does not fit, and how: "the film does not fit on the disc: at 812 Kbps of video it takes
-// ...". Several films say how many discs they need.
+// ...". belowKbps is the least bitrate taken where the video would get less, otherwise 0.
 std::string doesNotFit(const std::string& what, const PlannedSize& size,
-                       const std::string& videoKbps, std::optional<std::int64_t> belowKbps) {
+                       const std::string& videoKbps, std::int64_t belowKbps) {
   const bool one = what == "the film";
   const std::string takes = std::string(one ? " it takes " : " they take ") + size.bytes.str() +
                             " bytes, and the disc holds " + size.discBytes.str();
-  if (belowKbps) {
+  if (belowKbps > 0) {
     return what + (one ? " does" : " do") + " not fit on the disc: " + (one ? "its" : "their") +
-           " video would get " + videoKbps + " Kbps, below " + std::to_string(*belowKbps) +
+           " video would get " + videoKbps + " Kbps, below " + std::to_string(belowKbps) +
            "; at that" + takes;
   }
   return what + (one ? " does" : " do") + " not fit on the disc: at " + videoKbps +
@@ -131,8 +131,8 @@ std::string doesNotFit(const std::string& what, const PlannedSize& size,
 }
 
 std::string doesNotFit(const std::string& what, const DiscPlan& plan, const PlanValues& values) {
-  const auto below = plan.belowTheLeast ? std::optional(values.minVideoKbps) : std::nullopt;
-  return doesNotFit(what, plan.size, plan.result.text, below);
+  return doesNotFit(what, plan.size, plan.result.text,
+                    plan.belowTheLeast ? values.minVideoKbps : 0);
 }
 
 // The first film that does not fit a disc alone, where one does not.
@@ -299,9 +299,7 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
     const std::int64_t leastKbps = std::get<std::int64_t>(least);
     const bool belowTheLeast = result.kbps < leastKbps;
     if (belowTheLeast || !size.fits) {
-      return said(json,
-                  doesNotFit("the film", size, result.text,
-                             belowTheLeast ? std::optional(leastKbps) : std::nullopt),
+      return said(json, doesNotFit("the film", size, result.text, belowTheLeast ? leastKbps : 0),
                   1);
     }
   }

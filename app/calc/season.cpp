@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "orvelane/result_text.h"
+#include "orvelane/running_time.h"
 
 namespace orvelane::calc {
 
@@ -25,11 +26,11 @@ std::vector<SizePart> sizeParts(std::span<const PlanFilm> films, const PlanValue
 
 BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& values) {
   std::int64_t running = 0, credits = 0;
-  Int128 audioKilobits = 0;
+  std::vector<TimedBitrate> audio;
   for (const PlanFilm& film : films) {
     running += film.runningSeconds;
     credits += film.creditsSeconds;
-    audioKilobits += Int128(film.audioKbps) * film.runningSeconds;
+    audio.push_back({film.audioKbps, film.runningSeconds});
   }
   BitrateInputs in;
   in.discMegabytes = values.discMegabytes;
@@ -37,8 +38,7 @@ BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& valu
   in.creditsKbps = values.creditsKbps;
   in.runningSeconds = running;
   in.creditsSeconds = running - credits;
-  if (running > 0)
-    in.audioKbps = static_cast<std::int64_t>((audioKilobits + running - 1) / running);
+  in.audioKbps = timeWeightedKbps(audio);
   return in;
 }
 

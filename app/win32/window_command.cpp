@@ -35,11 +35,12 @@ WindowCommand parseWindowCommand(const std::vector<std::string>& arguments) {
 }
 
 std::string windowHelpText() {
-  return "Usage: orvelane.exe [OPTION]... [FILM]\n"
+  return "Usage: orvelane.exe [OPTION]... [FILM]...\n"
          "Opens the Orvelane window, which works out the video bitrate (Kbps) at which to encode\n"
          "the main part of a film so that the whole film fills a recordable disc. With FILM, the\n"
          "film's running time and audio bitrate go into the window, read as orvelane-calc reads\n"
-         "them. A FILM whose name starts with '-' goes after '--'.\n"
+         "them; several films give their running times summed and their audio weighted by time.\n"
+         "A FILM whose name starts with '-' goes after '--'.\n"
          "\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"

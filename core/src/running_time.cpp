@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/running_time.h"
 
+#include "orvelane/extended.h"
+
 namespace orvelane {
 
 ClockTexts clockTexts(std::int64_t seconds) {
@@ -17,6 +19,22 @@ std::string clockText(std::int64_t seconds) {
 std::string runsTooLong(const std::string& path) {
   return path + ": the film runs longer than " + clockText(kLongestRunningSeconds) +
          ", the most the calculator takes";
+}
+
+std::string runTooLongTogether(std::int64_t seconds) {
+  return "the films run " + clockText(seconds) +
+         " together: " + clockText(seconds - kLongestRunningSeconds) + " longer than " +
+         clockText(kLongestRunningSeconds) + ", the most the calculator takes";
+}
+
+std::int64_t timeWeightedKbps(std::span<const TimedBitrate> parts) {
+  Int128 kilobits = 0, seconds = 0;
+  for (const TimedBitrate& part : parts) {
+    kilobits += Int128(part.kbps) * part.seconds;
+    seconds += part.seconds;
+  }
+  if (seconds == 0) return 0;
+  return static_cast<std::int64_t>((kilobits + seconds - 1) / seconds);
 }
 
 }  // namespace orvelane

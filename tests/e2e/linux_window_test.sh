@@ -49,7 +49,7 @@ EOT
 echo "0c. --help and --version need no display either"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/run0.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] && [ "$(head -n 1 "$work/run0.log")" = "Usage: orvelane [OPTION]... [FILM]" ] ||
+[ "$status" -eq 0 ] && [ "$(head -n 1 "$work/run0.log")" = "Usage: orvelane [OPTION]... [FILM]..." ] ||
   fail "--help: status $status, said '$(head -n 1 "$work/run0.log")'"
 calc=$(dirname "$program")/orvelane-calc
 version=$("$calc" --version)
@@ -204,12 +204,25 @@ sleep 0.5
 eval "$(close_window_command)"
 expect_exit "$pid" 0 || fail "the program did not end cleanly after a file that is no film"
 grep -qF '"MovieS"="31"' "$settings" || fail "a file that is no film changed the running time"
-echo "8c. two names: the box says one film at a time; a termination signal ends it and the program"
-"$program" "$work/text.mkv" "$work/text.mkv" >"$work/run7.log" 2>&1 &
+echo "8c. two films, one no film: the box names it; a termination signal ends it and the program"
+"$program" "$work/a film: with a colon.ts" "$work/text.mkv" >"$work/run7.log" 2>&1 &
 pid=$!
-wait_for_error_box || fail "no error box for two names"
+wait_for_error_box || fail "no error box for a film among two that is no film"
 kill -TERM "$pid"
 expect_exit "$pid" 0 || fail "SIGTERM with the box for two names open did not end the program"
+grep -qF '"MovieS"="31"' "$settings" || fail "a film among two that is no film changed the running time"
+echo "8d. orvelane FILM FILM: the running times summed"
+cp "$work/a film: with a colon.ts" "$work/again.ts"
+"$program" "$work/a film: with a colon.ts" "$work/again.ts" >"$work/run7.log" 2>&1 &
+pid=$!
+window=$(wait_for_window Orvelane)
+expected=$("$calc" --as-typed --disc 8060 --credits-bitrate 0 --running-time 1:02 --audio "$audio")
+expect_clipboard "$expected" || fail "two films gave no result for their summed running time"
+eval "$(close_window_command)"
+expect_exit "$pid" 0 || fail "the program did not end cleanly after reading two films"
+for value in '"MovieM"="1"' '"MovieS"="2"' "\"BitrateAudio\"=\"$audio\""; do
+  grep -qF "$value" "$settings" || fail "after reading two films the settings hold no $value"
+done
 
 echo "9. without the Liberation fonts, one line says so, and the window runs as ever"
 cat >"$work/no-liberation.conf" <<'CONF'

@@ -27,7 +27,11 @@ class FilmDropTest : public WindowTest {
         "-f lavfi -i testsrc=size=160x120:rate=10 -f lavfi -i anoisesrc=sample_rate=48000 " +
         "-t 11.5 -c:v mpeg2video -c:a aac -b:a 192k '" + at + "film with: a colon.ts' && " +
         ffmpeg + "-f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 '" + at +
-        "25 hours.mkv'";
+        "25 hours.mkv' && " + ffmpeg +
+        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i anoisesrc=sample_rate=48000 " +
+        "-t 20 -c:v mpeg4 -c:a mp2 -b:a 128k '" + at + "e02.mp4' && " + ffmpeg +
+        "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i anoisesrc=sample_rate=48000 " +
+        "-t 7 -c:v mpeg4 -c:a ac3 -b:a 448k '" + at + "e03.mkv'";
     // More audio streams than are read: a film whose audio cannot be told.
     std::string streams;
     for (int i = 0; i < 65; ++i)
@@ -114,9 +118,18 @@ TEST_F(FilmDropTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
        {QUrl::fromLocalFile(path("25 hours.mkv"))},
        path("25 hours.mkv").toStdString() +
            ": the film runs longer than 23:59:59, the most the calculator takes"},
-      {"two files",
-       {QUrl::fromLocalFile(path("text.mkv")), QUrl::fromLocalFile(path("25 hours.mkv"))},
-       "2 files: one film is read at a time"},
+      {"one of three is no film",
+       {QUrl::fromLocalFile(path("e02.mp4")), QUrl::fromLocalFile(path("text.mkv")),
+        QUrl::fromLocalFile(path("e03.mkv"))},
+       path("text.mkv").toStdString() +
+           ": not a media file that can be read (Invalid data found when processing input)"},
+      {"too long together",
+       {QUrl::fromLocalFile(path("25 hours.mkv")), QUrl::fromLocalFile(path("e03.mkv"))},
+       "the films run 25:00:08 together: 1:00:09 longer than 23:59:59, the most the calculator "
+       "takes"},  // the AC-3 ends 8 ms past 0:00:07
+      {"one of two is no local file",
+       {QUrl::fromLocalFile(path("e03.mkv")), QUrl("https://example.org/film.mkv")},
+       "https://example.org/film.mkv: not a local file"},
       {"no local file",
        {QUrl("https://example.org/film.mkv")},
        "https://example.org/film.mkv: not a local file"},
@@ -133,6 +146,32 @@ TEST_F(FilmDropTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
       EXPECT_EQ(fieldTexts(), before);
     }
   }
+}
+
+// A season dropped at once: the running times summed, the audio weighted by time and rounded up.
+TEST_F(FilmDropTest, FilmsDroppedTogetherFillTheirSumsIn) {
+  const char* names[] = {"film with: a colon.ts", "e02.mp4", "e03.mkv"};
+  QList<QUrl> urls;
+  std::int64_t seconds = 0, kilobits = 0;
+  for (const char* name : names) {
+    urls << QUrl::fromLocalFile(path(name));
+    const media::FilmReading read = media::readFilm(path(name).toStdString());
+    ASSERT_TRUE(read.facts && read.facts->runningSeconds && read.facts->audioKbps) << name;
+    seconds += *read.facts->runningSeconds;
+    kilobits += *read.facts->runningSeconds * *read.facts->audioKbps;
+  }
+  ASSERT_LT(seconds, 60);
+
+  drop(edit("mMinute"), urls);
+
+  EXPECT_TRUE(fakes.errors.messages.empty());
+  EXPECT_EQ(edit("mHour")->text(), "0");
+  EXPECT_EQ(edit("mMinute")->text(), "0");
+  EXPECT_EQ(edit("mSecond")->text().toStdString(), std::to_string(seconds));
+  EXPECT_EQ(edit("audioBitrate")->text().toStdString(),
+            std::to_string((kilobits + seconds - 1) / seconds));
+  EXPECT_EQ(edit("tHour")->text(), "2");  // the credits stay
+  EXPECT_EQ(fakes.clipboard.texts.back(), edit("vbrEdit")->text().toStdString());
 }
 
 // The progress of a read shows only after a moment; a read that fails at once must not leave it
@@ -171,16 +210,26 @@ TEST_F(FilmDropTest, AFilmWhoseAudioCannotBeReadGivesItsRunningTime) {
 // A read that is cancelled changes nothing and says nothing; while one runs, no other starts.
 TEST_F(FilmDropTest, ACancelledReadChangesNothing) {
   const std::vector<std::string> before = fieldTexts();
-  // Measures for ever, until it is told to stop.
+  // The first film reads at once; the second measures for ever, until it is told to stop.
   FilmReading slow(fakes.form, *window,
-                   [](const std::string&, media::Wanted, const media::Progress& progress) {
+                   [](const std::string& name, media::Wanted, const media::Progress& progress) {
+                     if (name == "first") {
+                       media::FilmFacts facts;
+                       facts.runningSeconds = 600;
+                       facts.audioKbps = 640;
+                       return media::FilmReading{facts, {}, false};
+                     }
                      while (progress(0.5))
                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                      return media::FilmReading{std::nullopt, "cancelled", true};
                    });
-  ASSERT_TRUE(slow.read(path("film with: a colon.ts")));
+  ASSERT_TRUE(slow.read(QStringList{"first", "second"}));
   EXPECT_TRUE(slow.busy());
   EXPECT_FALSE(slow.read(path("film with: a colon.ts")));
+  // Half the second film is three quarters of the two.
+  for (int i = 0; i < 500 && slow.step() < 750; ++i)
+    QTest::qWait(10);
+  EXPECT_EQ(slow.step(), 750);
   slow.cancel();
   waitFor(slow);
   EXPECT_TRUE(fakes.errors.messages.empty());

@@ -104,6 +104,28 @@ TEST_F(Win32FilmTest, ADroppedFilmFillsTheRunningTimeAndTheAudio) {
   EXPECT_EQ(fakes.clipboard.texts.back(), fakes.form.vbrEdit.text());
 }
 
+// Several films dropped at once: their running times summed, their audio weighted by time.
+TEST_F(Win32FilmTest, FilmsDroppedTogetherFillTheirSumsIn) {
+  start();
+  std::int64_t seconds = 0, kilobits = 0;
+  std::vector<std::wstring> films;
+  for (const char* name : {"ac3 and aac.ts", "film.mp4", "film.avi"}) {
+    films.push_back(film(name));
+    const media::FilmReading read = media::readFilm(toUtf8(film(name)));
+    ASSERT_TRUE(read.facts && read.facts->runningSeconds && read.facts->audioKbps) << name;
+    seconds += *read.facts->runningSeconds;
+    kilobits += *read.facts->runningSeconds * *read.facts->audioKbps;
+  }
+  ASSERT_LT(seconds, 60);
+
+  drop(films);
+
+  EXPECT_TRUE(fakes.errors.messages.empty());
+  EXPECT_EQ(fieldTexts(),
+            (std::vector<std::string>{"0", "0", std::to_string(seconds),
+                                      std::to_string((kilobits + seconds - 1) / seconds), "2"}));
+}
+
 TEST_F(Win32FilmTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
   start();
   const struct {
@@ -119,7 +141,14 @@ TEST_F(Win32FilmTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
        {film("25 hours.mkv")},
        toUtf8(film("25 hours.mkv")) +
            ": the film runs longer than 23:59:59, the most the calculator takes"},
-      {"two files", {film("film.mp4"), film("film.mkv")}, "2 files: one film is read at a time"},
+      {"one of three is no film",
+       {film("film.mp4"), film("text.mkv"), film("film.mkv")},
+       toUtf8(film("text.mkv")) +
+           ": not a media file that can be read (Invalid data found when processing input)"},
+      {"too long together",
+       {film("25 hours.mkv"), film("ac3 and aac.ts")},
+       "the films run 25:00:12 together: 1:00:13 longer than 23:59:59, the most the calculator "
+       "takes"},
   };
   const std::vector<std::string> before = fieldTexts();
   for (const auto& row : rows) {

@@ -20,8 +20,8 @@ while IFS='|' read -r arguments out err status; do
     failures=$((failures + 1))
   fi
 done <<EOT
---help|Usage: orvelane.exe [OPTION]... [FILM]||0
--h film.mkv|Usage: orvelane.exe [OPTION]... [FILM]||0
+--help|Usage: orvelane.exe [OPTION]... [FILM]...||0
+-h film.mkv|Usage: orvelane.exe [OPTION]... [FILM]...||0
 film.mkv --version|orvelane ${ORVELANE_VERSION:-}||0
 -dash.mkv||orvelane: unknown option '-dash.mkv'|2
 --platform xcb||orvelane: unknown option '--platform'|2

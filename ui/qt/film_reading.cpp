@@ -36,10 +36,19 @@ bool FilmReading::read(const QStringList& paths) {
                                  [this] {
                                    QMetaObject::invokeMethod(
                                        this, [this] { finish(); }, Qt::QueuedConnection);
+                                 },
+                                 [this, paths](std::size_t film) {
+                                   QMetaObject::invokeMethod(
+                                       this,
+                                       [this, name = QFileInfo(paths[film]).fileName()] {
+                                         if (progress_) progress_->setLabelText(name);
+                                       },
+                                       Qt::QueuedConnection);
                                  }};
   if (!job_.start(names, std::move(events))) return false;
 
-  // Qt's own progress dialog, with its own Cancel button: no caption of ours but the file's name.
+  // Qt's own progress dialog, with its own Cancel button: no caption of ours but the name of the
+  // film being read.
   auto* dialog = new QProgressDialog(&window_);
   progress_ = dialog;
   dialog->setLabelText(QFileInfo(paths.front()).fileName());

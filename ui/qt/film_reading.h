@@ -13,7 +13,7 @@
 namespace orvelane::qt {
 
 // The window's film read (ui::FilmReadJob) with Qt's progress dialog: a read that takes longer
-// than a moment shows its progress, window-modal, and can be cancelled.
+// than a moment shows its progress over all the films, window-modal, and can be cancelled.
 class FilmReading : public QObject {
  public:
   using Reader = ui::FilmReadJob::Reader;
@@ -22,12 +22,14 @@ class FilmReading : public QObject {
   FilmReading(const FilmReading&) = delete;
   FilmReading& operator=(const FilmReading&) = delete;
 
-  // Starts reading the one film among these local files; false when nothing starts.
+  // Starts reading these local films, one after another; false when nothing starts.
   bool read(const QStringList& paths);
   bool read(const QString& path) { return read(QStringList{path}); }
   // True from read() until the read has ended and its figures, if any, are in the form.
   bool busy() const { return job_.busy(); }
   void cancel() { job_.cancel(); }
+  // How far the read has come, of ui::FilmReadJob::kSteps.
+  int step() const { return job_.step(); }
 
  private:
   void finish();

@@ -204,13 +204,14 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   event->acceptProposedAction();
-  if (urls.size() == 1 && !urls.front().isLocalFile()) {
-    form_.errorDisplay().showError(ui::notALocalFile(urls.front().toString().toStdString()));
-    return;
-  }
   QStringList paths;
-  for (const QUrl& url : urls)
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) {
+      form_.errorDisplay().showError(ui::notALocalFile(url.toString().toStdString()));
+      return;
+    }
     paths << url.toLocalFile();
+  }
   readFilms(paths);
 }
 

@@ -13,22 +13,25 @@ FilmReadJob::~FilmReadJob() {
 }
 
 bool FilmReadJob::start(const std::vector<std::string>& paths, Events events) {
-  if (busy()) return false;
-  if (paths.size() != 1) {
-    form_.errorDisplay().showError(oneFilmAtATime(paths.size()));
-    return false;
-  }
+  if (busy() || paths.empty()) return false;
   cancelled_ = false;
   step_ = 0;
-  path_ = paths.front();
-  reading_ = {};
+  paths_ = paths;
+  readings_.clear();
   worker_ = std::thread([this, events = std::move(events)] {
-    const media::Progress progress = [this, &events](double done) {
-      const int step = static_cast<int>(done * kSteps);
-      if (step_.exchange(step) != step) events.progressed(step);
-      return !cancelled_;
-    };
-    reading_ = reader_(path_, {}, progress);
+    const std::size_t films = paths_.size();
+    for (std::size_t film = 0; film < films && !cancelled_; ++film) {
+      if (events.filmBegun) events.filmBegun(film);
+      const media::Progress progress = [this, &events, film, films](double done) {
+        const auto step = static_cast<int>((static_cast<double>(film) + done) * kSteps /
+                                           static_cast<double>(films));
+        if (step_.exchange(step) != step) events.progressed(step);
+        return !cancelled_;
+      };
+      readings_.push_back(reader_(paths_[film], {}, progress));
+      // One film that cannot be used changes nothing: the rest need not be read.
+      if (!usable(readings_.back())) break;
+    }
     events.ended();
   });
   return true;
@@ -37,8 +40,8 @@ bool FilmReadJob::start(const std::vector<std::string>& paths, Events events) {
 void FilmReadJob::finish() {
   if (!worker_.joinable()) return;
   worker_.join();
-  if (reading_.cancelled || cancelled_) return;
-  for (const std::string& message : putFilmIntoForm(form_, path_, reading_))
+  if (cancelled_) return;
+  for (const std::string& message : putFilmsIntoForm(form_, paths_, readings_))
     form_.errorDisplay().showError(message);
 }
 

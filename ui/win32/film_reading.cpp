@@ -12,6 +12,7 @@ namespace {
 
 constexpr UINT kProgressMessage = WM_APP + 1;  // wParam: the step reached
 constexpr UINT kDoneMessage = WM_APP + 2;
+constexpr UINT kFilmMessage = WM_APP + 3;  // wParam: the film whose read begins
 constexpr UINT_PTR kMomentTimer = 0x4F52;  // a read that outlasts it shows its progress
 constexpr UINT_PTR kCancelTimer = 0x4F53;  // how often the dialog's Cancel is looked at
 constexpr UINT kMomentMs = 500;
@@ -33,14 +34,21 @@ bool FilmReading::read(const std::vector<std::string>& paths) {
   const HWND window = window_;
   ui::FilmReadJob::Events events{
       [window](int step) { PostMessageW(window, kProgressMessage, step, 0); },
-      [window] { PostMessageW(window, kDoneMessage, 0, 0); }};
+      [window] { PostMessageW(window, kDoneMessage, 0, 0); },
+      [window](std::size_t film) { PostMessageW(window, kFilmMessage, film, 0); }};
+  paths_ = paths;
+  film_ = 0;
   if (!job_.start(paths, std::move(events))) return false;
-  const std::string& path = paths.front();
-  const std::u8string name =
-      std::filesystem::path(std::u8string(path.begin(), path.end())).filename().u8string();
-  fileName_ = toWide(std::string(name.begin(), name.end()));
   SetTimer(window_, kMomentTimer, kMomentMs, nullptr);
   return true;
+}
+
+std::wstring FilmReading::filmName() const {
+  if (film_ >= paths_.size()) return {};
+  const std::string& path = paths_[film_];
+  const std::u8string name =
+      std::filesystem::path(std::u8string(path.begin(), path.end())).filename().u8string();
+  return toWide(std::string(name.begin(), name.end()));
 }
 
 bool FilmReading::handleMessage(UINT message, WPARAM wParam, LPARAM) {
@@ -48,6 +56,10 @@ bool FilmReading::handleMessage(UINT message, WPARAM wParam, LPARAM) {
     case kProgressMessage:
       if (progress_ != nullptr)
         progress_->SetProgress(static_cast<DWORD>(wParam), ui::FilmReadJob::kSteps);
+      return true;
+    case kFilmMessage:
+      film_ = static_cast<std::size_t>(wParam);
+      if (progress_ != nullptr) progress_->SetLine(1, filmName().c_str(), TRUE, nullptr);
       return true;
     case kDoneMessage:
       closeProgress();
@@ -70,14 +82,15 @@ bool FilmReading::handleMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void FilmReading::showProgress() {
-  // The shell's own dialog, with the system's Cancel: no caption of ours but the file's name.
+  // The shell's own dialog, with the system's Cancel: no caption of ours but the name of the film
+  // being read.
   if (FAILED(CoCreateInstance(CLSID_ProgressDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_IProgressDialog, reinterpret_cast<void**>(&progress_)))) {
     progress_ = nullptr;
     return;
   }
   progress_->SetTitle(toWide(ui::windowDescription().caption).c_str());
-  progress_->SetLine(1, fileName_.c_str(), TRUE, nullptr);
+  progress_->SetLine(1, filmName().c_str(), TRUE, nullptr);
   progress_->SetProgress(static_cast<DWORD>(job_.step()), ui::FilmReadJob::kSteps);
   progress_->StartProgressDialog(window_, nullptr, PROGDLG_MODAL | PROGDLG_NOMINIMIZE, nullptr);
   SetTimer(window_, kCancelTimer, kCancelMs, nullptr);

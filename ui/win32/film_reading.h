@@ -14,8 +14,8 @@
 namespace orvelane::win32 {
 
 // The window's film read (ui::FilmReadJob) with the shell's progress dialog: the read posts its
-// progress and its end to the window; one that takes longer than a moment shows the dialog, modal
-// to the window, whose Cancel stops it.
+// progress, each film's start and its end to the window; one that takes longer than a moment shows
+// the dialog, modal to the window, whose Cancel stops it.
 class FilmReading {
  public:
   using Reader = ui::FilmReadJob::Reader;
@@ -27,7 +27,7 @@ class FilmReading {
 
   // The window the read's messages go to, and the progress dialog's owner.
   void setWindow(HWND window) { window_ = window; }
-  // Starts reading the one film among these local files (UTF-8); false when nothing starts.
+  // Starts reading these local films (UTF-8); false when nothing starts.
   bool read(const std::vector<std::string>& paths);
   bool read(const std::string& path) { return read(std::vector<std::string>{path}); }
   bool busy() const { return job_.busy(); }
@@ -38,9 +38,11 @@ class FilmReading {
  private:
   void showProgress();
   void closeProgress();
+  std::wstring filmName() const;  // of the film being read
 
   HWND window_ = nullptr;
-  std::wstring fileName_;
+  std::vector<std::string> paths_;
+  std::size_t film_ = 0;
   IProgressDialog* progress_ = nullptr;
   ui::FilmReadJob job_;  // last: its read is cancelled and waited for before the rest goes
 };

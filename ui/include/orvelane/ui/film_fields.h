@@ -12,9 +12,11 @@
 // program that reads a film puts it into the form's fields through here.
 namespace orvelane::ui {
 
-// What the window says when it is given more than one file, or something that is no local file.
-std::string oneFilmAtATime(std::size_t files);
+// What the window says when it is given something that is no local file.
 std::string notALocalFile(const std::string& name);
+
+// A read that gives a running time: the figure the form cannot do without.
+bool usable(const media::FilmReading& reading);
 
 // Writes the film's running time into mHour, mMinute and mSecond and its audio into
 // audioBitrate, each as a program-made change of that field, so the fields are normalised and
@@ -23,5 +25,10 @@ std::string notALocalFile(const std::string& name);
 // A cancelled read changes nothing and says nothing.
 std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
                                          const media::FilmReading& reading);
+// Several films as one: their running times summed and their audio weighted by time, as
+// orvelane-calc plans them. One film that cannot be used, or a sum the fields cannot hold,
+// changes nothing. The readings are the films' in turn, up to the first that is not usable.
+std::vector<std::string> putFilmsIntoForm(TForm1& form, const std::vector<std::string>& paths,
+                                          const std::vector<media::FilmReading>& readings);
 
 }  // namespace orvelane::ui

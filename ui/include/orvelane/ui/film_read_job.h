@@ -12,10 +12,11 @@
 
 namespace orvelane::ui {
 
-// A film read for a window without blocking it, whatever the toolkit: the read runs on a thread
-// of its own and tells the window how far it has come and when it is over; the window, on its own
-// thread, then calls finish(), which puts the film's figures into the form and shows in the error
-// box what cannot be used. A cancelled read changes nothing. Each window adds only its dialog.
+// Films read for a window without blocking it, whatever the toolkit: the read runs on a thread of
+// its own, one film after another, and tells the window how far it has come and when it is over;
+// the window, on its own thread, then calls finish(), which puts the films' figures into the form
+// and shows in the error box what cannot be used. A cancelled read changes nothing. Each window
+// adds only its dialog.
 class FilmReadJob {
  public:
   using Reader =
@@ -27,6 +28,7 @@ class FilmReadJob {
   struct Events {
     std::function<void(int step)> progressed;  // only for a step the bar shows differently
     std::function<void()> ended;               // finish() is now to be called
+    std::function<void(std::size_t film)> filmBegun = {};  // as each film's read begins
   };
 
   FilmReadJob(TForm1& form, Reader reader);
@@ -35,9 +37,9 @@ class FilmReadJob {
   FilmReadJob(const FilmReadJob&) = delete;
   FilmReadJob& operator=(const FilmReadJob&) = delete;
 
-  // Starts reading the one film among these names (local files, in the file system's bytes).
-  // More or fewer than one is said in the error box and nothing starts; nor does anything while
-  // another read runs. True when the read started.
+  // Starts reading these films (local files, in the file system's bytes), one progress over
+  // them all. Nothing starts for no film, nor while another read runs. True when the read
+  // started.
   bool start(const std::vector<std::string>& paths, Events events);
   // True from start() until finish().
   bool busy() const { return worker_.joinable(); }
@@ -53,8 +55,8 @@ class FilmReadJob {
   std::thread worker_;
   std::atomic<bool> cancelled_ = false;
   std::atomic<int> step_ = 0;
-  std::string path_;
-  media::FilmReading reading_;  // the worker's, until finish() has joined it
+  std::vector<std::string> paths_;
+  std::vector<media::FilmReading> readings_;  // the worker's, until finish() has joined it
 };
 
 }  // namespace orvelane::ui
