@@ -4,6 +4,11 @@
 # in turn: ffprobe asking each for its duration, for episodes whose figures their headers state
 # (Matroska with mkvmerge's statistics tags); and ffmpeg copying each one's audio to nowhere, for
 # episodes whose audio and running time must be measured through the whole file (MPEG-TS).
+#
+# On the development machine (2 cores, the files in the page cache), hyperfine's means:
+#   headers only, ten Matroska episodes: ffprobe on each in turn 640 ms; orvelane-calc 35.5 ms
+#   measured, ten 110 MB MPEG-TS episodes: ffmpeg -f null on each in turn 973 ms; orvelane-calc
+#   reading one film at a time 492 ms, two at once 256 ms
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v hyperfine >/dev/null || { apt-get update -qq && apt-get install -y -qq hyperfine; }

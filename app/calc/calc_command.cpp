@@ -148,7 +148,7 @@ std::string filmTooBigText(const PlanFilm& film, const PlanValues& values) {
          doesNotFit("the film", planDisc(std::span(&film, 1), values), values) + ", even alone";
 }
 
-// Reads each film in turn, and takes from it what the plan needs.
+// Reads the films, and takes from each in turn what the plan needs.
 std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& options,
                                                            const PlanValues& values,
                                                            const media::Progress& progress,
@@ -156,14 +156,11 @@ std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& option
   std::vector<PlanFilm> films;
   std::int64_t together = 0;
   const media::Wanted wanted{true, !values.audioKbps};
-  const std::size_t count = options.films.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  const std::vector<media::FilmReading> readings =
+      media::readFilms(options.films, wanted, progress);
+  for (std::size_t i = 0; i < readings.size(); ++i) {
     const std::string& path = options.films[i];
-    media::Progress share;
-    if (progress) {
-      share = [&progress, i, count](double done) { return progress((i + done) / count); };
-    }
-    const media::FilmReading reading = media::readFilm(path, wanted, share);
+    const media::FilmReading& reading = readings[i];
     if (!reading.facts) return said(json, reading.error, 1);
     const media::FilmFacts& facts = *reading.facts;
     if (!facts.runningSeconds) return said(json, facts.durationProblem, 1);

@@ -18,6 +18,17 @@ extern "C" {
 #define ORVELANE_MEDIA_EXPORT __attribute__((visibility("default")))
 #endif
 
+namespace {
+
+// The caller says what went wrong; libavformat's own log would only repeat it. Set as the plugin
+// loads, before any read: films may be read on two threads at once.
+const bool quiet = [] {
+  av_log_set_level(AV_LOG_QUIET);
+  return true;
+}();
+
+}  // namespace
+
 extern "C" ORVELANE_MEDIA_EXPORT std::uint32_t orvelane_media_interface_version(void) {
   return ORVELANE_MEDIA_INTERFACE_VERSION;
 }
@@ -33,8 +44,6 @@ extern "C" ORVELANE_MEDIA_EXPORT void orvelane_media_read(const char* utf8_path,
     facts->outcome = ORVELANE_MEDIA_BAD_REQUEST;
     return;
   }
-  // The caller says what went wrong; libavformat's own log would only repeat it.
-  av_log_set_level(AV_LOG_QUIET);
   try {
     Cancellation cancellation(progress, context);
     FilmFile film(utf8_path, cancellation);
