@@ -92,6 +92,13 @@ status=$?
   grep -q "^orvelane-calc: 04 short.webm: the film runs 0:00:0[89], not longer than its credits (--credits-length 0:00:10)$" err ||
   failed "short film: status $status, $(cat err)"
 
+echo "2b. a file among the films that is no film is named, whichever reader gets to it"
+echo "not a film" >"not a film.mkv"
+"$calc" --disc dvd "${season[0]}" "not a film.mkv" "${season[1]}" "${season[2]}" >out 2>err
+status=$?
+[ $status = 1 ] && [ "$(cat err)" = "orvelane-calc: not a film.mkv: not a media file that can be read (Invalid data found when processing input)" ] ||
+  failed "no film: status $status, $(cat err)"
+
 echo "3. a season too big for one disc: how many discs, and --split onto them"
 "$calc" --disc 20 --min-video 1000 "${season[@]}" "04 short.webm" >out 2>err
 status=$?
