@@ -10,9 +10,8 @@ ffmpeg=$1
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$2"
 cd "$2"
-make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
-video=(-f lavfi -i testsrc=size=160x120:rate=10)
-noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
+# shellcheck source=film_making.sh
+source "$here/film_making.sh"
 
 make "${video[@]}" "${noise[@]}" "${noise[@]}" -t 30 -map 0 -map 1 -map 2 -c:v mpeg2video \
   -c:a:0 ac3 -b:a:0 448k -c:a:1 aac -b:a:1 256k "ac3 and aac.ts"

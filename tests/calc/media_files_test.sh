@@ -18,15 +18,9 @@ cd "$work" || exit 1
 export TMPDIR="$work/tmp"
 mkdir "$TMPDIR"
 
-failures=0
+# shellcheck source=film_making.sh
+source "$here/film_making.sh"
 cases=0
-failed() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
-video=(-f lavfi -i testsrc=size=160x120:rate=10)
-noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
 
 echo "1. the figures of films in the common containers, against their packets"
 bash "$here/make_film_table.sh" "$ffmpeg" "$work" || exit 1

@@ -12,14 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-failures=0
-failed() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
+# shellcheck source=film_making.sh
+source "$here/film_making.sh"
 video=(-f lavfi -i testsrc=size=160x120:rate=25)
-noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
 
 make "${video[@]}" "${noise[@]}" -t 47 -c:v mpeg4 -c:a aac -b:a 192k episode.mkv
 mkvmerge -q -o "01 pilot.mkv" episode.mkv || { echo "mkvmerge failed" >&2; exit 1; }

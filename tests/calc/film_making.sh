@@ -1,0 +1,10 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the tests that make films with ffmpeg ($ffmpeg) and count what fails.
+failures=0
+failed() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
+video=(-f lavfi -i testsrc=size=160x120:rate=10)
+noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
