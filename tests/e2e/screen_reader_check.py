@@ -113,6 +113,11 @@ def main():
     names = [node.name for node in found]
     if len(set(names)) != len(names):
         problems.append(f"names shared by more than one control: {names}")
+    # Orca 43 speaks a control by its labels where it has any (the names of the labels it is
+    # labelled by, joined), and by its own name only where it has none.
+    spoken = [" ".join(labelled_by(node)) or node.name for node in found]
+    if len(set(spoken)) != len(spoken):
+        problems.append(f"labels a screen reader speaks alike: {spoken}")
     # A list with nothing chosen has no focused row, which a screen reader would read as chosen.
     for name in ("Битрейт аудио", "Битрейт титров"):
         node = by_name.get(name)

@@ -133,8 +133,13 @@ void MainWindow::nameForScreenReaders(QWidget& control, const ui::ControlDescrip
   // The label that names the control has it as its buddy: the labelled-by relation.
   const QString label =
       named.labelledBy.empty() ? attachedLabelName(description.name) : toQString(named.labelledBy);
-  if (auto* shown = control.parentWidget()->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly))
-    shown->setBuddy(&control);
+  auto* shown = control.parentWidget()->findChild<QLabel*>(label, Qt::FindDirectChildrenOnly);
+  if (shown == nullptr) return;
+  shown->setBuddy(&control);
+  // Orca speaks a field by the name of the label it is labelled by, not by its own: a caption
+  // that two fields share ("Часы") names its group too, as the field's own name does.
+  if (named.labelledBy.empty() && named.name != form_.control(description.name).caption)
+    shown->setAccessibleName(toQString(named.name));
 }
 
 QWidget* MainWindow::control(std::string_view name) const {
