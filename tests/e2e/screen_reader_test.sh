@@ -32,6 +32,8 @@ focus_window "\$window"
 xdotool key --clearmodifiers d
 expect_clipboard "4082.44240477283"
 /usr/bin/python3 "$here/screen_reader_check.py" 4082.44240477283 "$work/opened"
+# Typing on in the list: the new result is announced once, and the list keeps the focus.
+/usr/bin/python3 "$here/result_announcement_check.py" b 21842.8829738412
 SESSION
 export work
 export -f wait_for_window focus_window expect_clipboard

@@ -29,6 +29,18 @@ class Win32WindowTest : public ::testing::Test {
   }
 
   HWND control(std::string_view name) const { return window->control(name); }
+  // Handles this thread's messages for so long.
+  static void pumpFor(DWORD milliseconds) {
+    const DWORD until = GetTickCount() + milliseconds;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(5);
+    }
+  }
   std::string textOf(std::string_view name) const {
     wchar_t text[256] = {};
     GetWindowTextW(control(name), text, 256);
@@ -168,6 +180,13 @@ class RecordingAnnotations : public IAccPropServices {
   };
   std::vector<Named> named;
   std::vector<HWND> cleared;
+  struct Set {
+    HWND control;
+    MSAAPROPID property;
+    LONG value;
+  };
+  std::vector<Set> set;
+  std::string shortcut;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IAccPropServices)) {
@@ -183,6 +202,7 @@ class RecordingAnnotations : public IAccPropServices {
                                            MSAAPROPID property, LPCWSTR text) override {
     named.push_back(
         {control, object, child, IsEqualGUID(property, PROPID_ACC_NAME) != 0, toUtf8(text)});
+    if (IsEqualGUID(property, PROPID_ACC_KEYBOARDSHORTCUT)) shortcut = toUtf8(text);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND control, DWORD, DWORD, const MSAAPROPID*,
@@ -200,8 +220,10 @@ class RecordingAnnotations : public IAccPropServices {
   HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE SetHwndProp(HWND control, DWORD, DWORD, MSAAPROPID property,
+                                        VARIANT value) override {
+    set.push_back({control, property, value.vt == VT_I4 ? value.lVal : -1});
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int,
                                               IAccPropServer*, AnnoScope) override {
@@ -248,6 +270,7 @@ TEST(Win32ScreenReaders, EveryFocusableControlIsNamedByAnnotation) {
     window.useScreenReaderServices(&annotations);
     ASSERT_TRUE(window.create(GetModuleHandleW(nullptr)));
     const auto order = ui::tabOrder();
+    std::erase_if(annotations.named, [](const auto& named) { return !named.isName; });
     ASSERT_EQ(annotations.named.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
       SCOPED_TRACE(std::string(order[i]->name));
@@ -262,6 +285,49 @@ TEST(Win32ScreenReaders, EveryFocusableControlIsNamedByAnnotation) {
   }
   for (const HWND handle : handles)
     EXPECT_NE(std::ranges::find(annotations.cleared, handle), annotations.cleared.end());
+}
+
+// The credit line is a link, pressed with F1; the result a polite live region, whose change is
+// told once it stands still, without the focus moving.
+TEST_F(Win32WindowTest, TheLinkAndTheResultAreAnnotatedForScreenReaders) {
+  // Outlives the fixture's window, which takes its annotations back as it goes.
+  static RecordingAnnotations annotations;
+  window = std::make_unique<MainWindow>(fakes.form, separator);
+  window->useScreenReaderServices(&annotations);
+  ASSERT_TRUE(window->create(GetModuleHandleW(nullptr)));
+  const auto annotated = [&](const char* control, const MSAAPROPID& property) {
+    for (const auto& set : annotations.set)
+      if (set.control == this->control(control) && IsEqualGUID(set.property, property))
+        return set.value;
+    return LONG{-1};
+  };
+  const MSAAPROPID liveSetting = {
+      0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+  EXPECT_EQ(annotated("Label8", PROPID_ACC_ROLE), ROLE_SYSTEM_LINK);
+  EXPECT_EQ(annotations.shortcut, "F1");
+  EXPECT_EQ(annotated("vbrEdit", liveSetting), 1);  // polite
+  EXPECT_EQ(annotations.set.size(), 2u);
+
+  static std::vector<HWND> changed;
+  changed.clear();
+  const HWINEVENTHOOK hook = SetWinEventHook(
+      EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+      [](HWINEVENTHOOK, DWORD, HWND control, LONG, LONG, DWORD, DWORD) {
+        changed.push_back(control);
+      },
+      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  window->start(SW_SHOWNORMAL);
+  const HWND focused = GetFocus();
+  pumpFor(1000);
+  EXPECT_TRUE(changed.empty()) << "the first result is no change";
+  // Three keystrokes' changes in a row: one result told.
+  for (const char* disc : {"4", "44", "445"})
+    fakes.form.diskSize.setText(disc);
+  pumpFor(1000);
+  EXPECT_EQ(changed, std::vector<HWND>{control("vbrEdit")});
+  EXPECT_EQ(GetFocus(), focused);
+  UnhookWinEvent(hook);
 }
 
 // What an accessibility client (a screen reader, UI Automation's proxy for Active Accessibility)

@@ -6,6 +6,7 @@
 
 #include "credit_label.h"
 #include "main_window.h"
+#include "result_announcer.h"
 
 namespace orvelane::qt {
 
@@ -55,6 +56,8 @@ QAccessibleInterface* accessibleFor(const QString& /*className*/, QObject* objec
   // Neither class has a meta-object of its own, so the object itself tells them apart.
   if (auto* window = dynamic_cast<MainWindow*>(object)) return new WindowAccessible(window);
   if (auto* label = dynamic_cast<CreditLabel*>(object)) return new CreditLinkAccessible(label);
+  if (auto* announcer = dynamic_cast<ResultAnnouncer*>(object))
+    return new QAccessibleWidget(announcer, QAccessible::Notification);
   return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "orvelane/ui/film_fields.h"
 #include "preset_list.h"
 #include "qt_text.h"
+#include "result_announcer.h"
 
 namespace orvelane::qt {
 
@@ -155,6 +156,15 @@ void MainWindow::start() {
   form_.create();
   showCentred();
   form_.windowShown();
+  announceResultChanges();
+}
+
+void MainWindow::announceResultChanges() {
+  const ui::ControlDescription& result = *ui::findControl("vbrEdit");
+  auto* announcer =
+      new ResultAnnouncer(toQString(ui::accessibleName(form_, result).name), widget());
+  connect(static_cast<QLineEdit*>(control(result.name)), &QLineEdit::textChanged, announcer,
+          &ResultAnnouncer::resultChanged);
 }
 
 void MainWindow::showCentred() {

@@ -27,7 +27,7 @@ class MainWindow : public QScrollArea {
   // A control by its form name; attached labels are "<field>.EditLabel".
   QWidget* control(std::string_view name) const;
 
-  // Reads the one film among these names (given at start, or dropped), or says why it cannot.
+  // Reads these films (given at start, or dropped), or says why it cannot.
   void readFilms(const QStringList& paths);
   FilmReading& filmReading() { return filmReading_; }
 
@@ -47,6 +47,8 @@ class MainWindow : public QScrollArea {
 
  private:
   void showCentred();
+  // From the first result on, each new result is told to a screen reader once it stands still.
+  void announceResultChanges();
   void buildControls(QWidget& canvas);
   void nameForScreenReaders(QWidget& control, const ui::ControlDescription& description);
   QRect scaled(const ui::Bounds& bounds) const;

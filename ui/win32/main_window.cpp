@@ -18,6 +18,10 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"OrvelaneForm1";
 constexpr int kFirstControlId = 1000;
+constexpr UINT_PTR kResultSettledTimer = 0x4F54;
+constexpr UINT kSettleMs = 700;
+// The key that presses the credit line, as a screen reader names it.
+constexpr std::string_view kCreditShortcutName = "F1";
 
 // Type-to-find is the form's own: printable characters and Backspace go to the core instead of
 // the list box's built-in search.
@@ -119,7 +123,14 @@ bool MainWindow::create(HINSTANCE instance) {
     if (control.handle == nullptr) return false;
     if (control.list != nullptr) bindList(control);
     if (control.edit != nullptr) bindEdit(control);
-    if (formControl.opensDevelopersPage) creditLabel_ = control.handle;
+    if (formControl.opensDevelopersPage) {
+      creditLabel_ = control.handle;
+      screenReaderNames_.link(control.handle, kCreditShortcutName);
+    }
+    if (description.name == "vbrEdit") {
+      result_ = control.handle;
+      screenReaderNames_.politeLiveRegion(control.handle);
+    }
     if (description.tabOrder >= 0) {
       screenReaderNames_.name(control.handle, ui::accessibleName(form_, description).name);
     }
@@ -187,6 +198,8 @@ void MainWindow::bindEdit(Control& control) {
     showingProgramText_ = true;
     SetWindowTextW(handle, toWide(text).c_str());
     showingProgramText_ = false;
+    // Told once it stands still: typing "4450" says one result, not four.
+    if (handle == result_ && started_) SetTimer(window_, kResultSettledTimer, kSettleMs, nullptr);
   };
   show(control.edit->text());
   control.edit->setObserver(show);
@@ -224,6 +237,7 @@ void MainWindow::start(int showCommand) {
   form_.create();
   showCentred(showCommand);
   form_.windowShown();
+  started_ = true;
 }
 
 void MainWindow::showCentred(int showCommand) {
@@ -337,6 +351,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (refusesMaximise(message, wParam, lParam)) return 0;
     if (filmReading_.handleMessage(message, wParam, lParam)) return 0;
     switch (message) {
+      case WM_TIMER:
+        if (wParam != kResultSettledTimer) break;
+        KillTimer(window_, kResultSettledTimer);
+        ScreenReaderNames::liveRegionChanged(result_);
+        return 0;
       case WM_DROPFILES:
         onDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;

@@ -82,6 +82,8 @@ class MainWindow : public BaseWindow<MainWindow> {
   std::array<HFONT, 3> fonts_{};
   std::vector<Control> controls_;
   HWND creditLabel_ = nullptr;
+  HWND result_ = nullptr;  // a polite live region
+  bool started_ = false;   // results from here on are told to screen readers
   HWND focusBeforeDeactivation_ = nullptr;
   bool showingProgramText_ = false;
   AutoScroll scroll_;

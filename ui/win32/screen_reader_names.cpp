@@ -1,9 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "screen_reader_names.h"
 
+#include <iterator>
+
 #include "win32_text.h"
 
 namespace orvelane::win32 {
+
+namespace {
+
+// UI Automation's LiveSetting property, as Active Accessibility annotates it, and its Polite value.
+constexpr GUID kLiveSettingProperty = {
+    0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kPolite = 1;
+
+VARIANT number(LONG value) {
+  VARIANT variant;
+  VariantInit(&variant);
+  variant.vt = VT_I4;
+  variant.lVal = value;
+  return variant;
+}
+
+}  // namespace
 
 ScreenReaderNames::ScreenReaderNames() {
   // The service is a COM object; the window may be the first to need COM on this thread.
@@ -32,10 +51,31 @@ bool ScreenReaderNames::name(HWND control, std::string_view utf8Name) {
                                      PROPID_ACC_NAME, toWide(utf8Name).c_str()));
 }
 
+bool ScreenReaderNames::link(HWND control, std::string_view shortcut) {
+  const auto self = static_cast<DWORD>(OBJID_CLIENT);
+  return services_ != nullptr &&
+         SUCCEEDED(services_->SetHwndProp(control, self, CHILDID_SELF, PROPID_ACC_ROLE,
+                                          number(ROLE_SYSTEM_LINK))) &&
+         SUCCEEDED(services_->SetHwndPropStr(
+             control, self, CHILDID_SELF, PROPID_ACC_KEYBOARDSHORTCUT, toWide(shortcut).c_str()));
+}
+
+bool ScreenReaderNames::politeLiveRegion(HWND control) {
+  return services_ != nullptr &&
+         SUCCEEDED(services_->SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                          kLiveSettingProperty, number(kPolite)));
+}
+
+void ScreenReaderNames::liveRegionChanged(HWND control) {
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void ScreenReaderNames::clear(HWND control) {
   if (services_ == nullptr) return;
-  MSAAPROPID name = PROPID_ACC_NAME;
-  services_->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+  MSAAPROPID annotated[] = {PROPID_ACC_NAME, PROPID_ACC_ROLE, PROPID_ACC_KEYBOARDSHORTCUT,
+                            kLiveSettingProperty};
+  services_->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, annotated,
+                            static_cast<int>(std::size(annotated)));
 }
 
 }  // namespace orvelane::win32

@@ -10,7 +10,8 @@
 namespace orvelane::win32 {
 
 // Names controls for Microsoft Active Accessibility, and so for UI Automation, by dynamic
-// annotation: the name an accessibility client asks a control for is the one given here.
+// annotation: the name, role or live setting an accessibility client asks a control for is the
+// one given here.
 class ScreenReaderNames {
  public:
   // The system's annotation service.
@@ -23,6 +24,12 @@ class ScreenReaderNames {
 
   // False when the system's annotation service is not there, or refused the name.
   bool name(HWND control, std::string_view utf8Name);
+  // A static text that is a link, pressed with its keyboard shortcut ("F1").
+  bool link(HWND control, std::string_view shortcut);
+  // A control whose changes a screen reader reads out when it is done speaking, without the
+  // focus: UI Automation's polite live region. Each change is then told with liveRegionChanged().
+  bool politeLiveRegion(HWND control);
+  static void liveRegionChanged(HWND control);
   // Before the control goes: the service keeps its annotations until they are cleared.
   void clear(HWND control);
 
