@@ -12,8 +12,8 @@ packages=(
   qt6-base-dev libgl-dev fonts-liberation xvfb openbox xdotool xclip x11-utils
   appstream desktop-file-utils
   # the window as a native Wayland client, under sway's headless backend, and as a screen
-  # reader sees it (AT-SPI on a private session bus)
-  qt6-wayland sway wtype wl-clipboard at-spi2-core python3-pyatspi dbus-daemon
+  # reader sees it (AT-SPI on a private session bus) and as Orca speaks it
+  qt6-wayland sway wtype wl-clipboard at-spi2-core python3-pyatspi dbus-daemon orca
   # the Windows program: cross compiler, icon packer, and Wine to run it and its tests
   g++-mingw-w64-x86-64-posix icoutils wine wine64
   # the formatting check; the packages, their manual pages and their checks

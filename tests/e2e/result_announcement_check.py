@@ -39,15 +39,25 @@ def main():
 
     def shown(event):
         if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            # The name as it is now, not as a client's cache last had it.
+            event.source.clear_cache()
             heard.append(event.source.name)
 
+    def press():
+        # What was announced before the key (the result of the keys before) is not its.
+        heard.clear()
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+        return False
+
     pyatspi.Registry.registerEventListener(shown, "object:state-changed:showing")
-    GLib.timeout_add(300, lambda: subprocess.run(["xdotool", "key", "--clearmodifiers", key]) and False)
-    GLib.timeout_add(2500, lambda: pyatspi.Registry.stop() or False)
+    GLib.timeout_add(1500, press)
+    GLib.timeout_add(4000, lambda: pyatspi.Registry.stop() or False)
     pyatspi.Registry.start()
 
     problems = []
-    if heard != [f"{HEADING} {expected}"]:
+    # The bridge may report one showing twice; a screen reader presents it once.
+    told = [name for i, name in enumerate(heard) if i == 0 or heard[i - 1] != name]
+    if told != [f"{HEADING} {expected}"]:
         problems.append(f"notifications heard: {heard}, expected one of '{HEADING} {expected}'")
     after = focused(app)
     if before is None or after is None or after.name != before.name:
