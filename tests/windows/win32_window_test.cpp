@@ -115,6 +115,40 @@ TEST_F(Win32WindowTest, F1OpensTheContactPageFromAnyFieldAndLeavesTheFocus) {
   EXPECT_EQ(GetFocus(), minutes);
 }
 
+// What an accessibility client gets for the credit line: a link whose default action presses it,
+// as a click does, and the static text's own name.
+TEST_F(Win32WindowTest, TheCreditLineIsALinkAScreenReaderCanPress) {
+  IAccessible* link = nullptr;
+  ASSERT_TRUE(
+      SUCCEEDED(AccessibleObjectFromWindow(control("Label8"), static_cast<DWORD>(OBJID_CLIENT),
+                                           IID_IAccessible, reinterpret_cast<void**>(&link))));
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role;
+  VariantInit(&role);
+  EXPECT_TRUE(SUCCEEDED(link->get_accRole(self, &role)));
+  EXPECT_EQ(role.vt, VT_I4);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_LINK);
+  VARIANT state;
+  VariantInit(&state);
+  EXPECT_TRUE(SUCCEEDED(link->get_accState(self, &state)));
+  EXPECT_NE(state.lVal & STATE_SYSTEM_LINKED, 0);
+  BSTR action = nullptr, name = nullptr;
+  EXPECT_TRUE(SUCCEEDED(link->get_accDefaultAction(self, &action)));
+  EXPECT_EQ(toUtf8(action != nullptr ? action : L""), "Press");
+  EXPECT_TRUE(SUCCEEDED(link->get_accName(self, &name)));
+  EXPECT_EQ(toUtf8(name != nullptr ? name : L""), "Разработчик: Жуварнис");
+  SysFreeString(action);
+  SysFreeString(name);
+  EXPECT_TRUE(fakes.shell.urls.empty());
+  EXPECT_TRUE(SUCCEEDED(link->accDoDefaultAction(self)));
+  ASSERT_EQ(fakes.shell.urls.size(), 1u);
+  EXPECT_EQ(fakes.shell.urls[0], kContactPage);
+  link->Release();
+}
+
 TEST_F(Win32WindowTest, AControlReachedByTabComesIntoView) {
   resizeClientTo(300, 120);
   const auto order = ui::tabOrder();
@@ -287,8 +321,8 @@ TEST(Win32ScreenReaders, EveryFocusableControlIsNamedByAnnotation) {
     EXPECT_NE(std::ranges::find(annotations.cleared, handle), annotations.cleared.end());
 }
 
-// The credit line is a link, pressed with F1; the result a polite live region, whose change is
-// told once it stands still, without the focus moving.
+// The credit line's key is F1; the result a polite live region, whose change is told once it
+// stands still, without the focus moving.
 TEST_F(Win32WindowTest, TheLinkAndTheResultAreAnnotatedForScreenReaders) {
   // Outlives the fixture's window, which takes its annotations back as it goes.
   static RecordingAnnotations annotations;
@@ -303,10 +337,9 @@ TEST_F(Win32WindowTest, TheLinkAndTheResultAreAnnotatedForScreenReaders) {
   };
   const MSAAPROPID liveSetting = {
       0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
-  EXPECT_EQ(annotated("Label8", PROPID_ACC_ROLE), ROLE_SYSTEM_LINK);
   EXPECT_EQ(annotations.shortcut, "F1");
   EXPECT_EQ(annotated("vbrEdit", liveSetting), 1);  // polite
-  EXPECT_EQ(annotations.set.size(), 2u);
+  EXPECT_EQ(annotations.set.size(), 1u);
 
   static std::vector<HWND> changed;
   changed.clear();

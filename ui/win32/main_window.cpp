@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 
+#include "credit_link_accessible.h"
 #include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/film_fields.h"
 #include "orvelane/ui/window_placement.h"
@@ -125,7 +126,8 @@ bool MainWindow::create(HINSTANCE instance) {
     if (control.edit != nullptr) bindEdit(control);
     if (formControl.opensDevelopersPage) {
       creditLabel_ = control.handle;
-      screenReaderNames_.link(control.handle, kCreditShortcutName);
+      presentAsLink(control.handle, [this] { form_.userClicksLabel8(); });
+      screenReaderNames_.shortcut(control.handle, kCreditShortcutName);
     }
     if (description.name == "vbrEdit") {
       result_ = control.handle;

@@ -51,13 +51,10 @@ bool ScreenReaderNames::name(HWND control, std::string_view utf8Name) {
                                      PROPID_ACC_NAME, toWide(utf8Name).c_str()));
 }
 
-bool ScreenReaderNames::link(HWND control, std::string_view shortcut) {
-  const auto self = static_cast<DWORD>(OBJID_CLIENT);
-  return services_ != nullptr &&
-         SUCCEEDED(services_->SetHwndProp(control, self, CHILDID_SELF, PROPID_ACC_ROLE,
-                                          number(ROLE_SYSTEM_LINK))) &&
-         SUCCEEDED(services_->SetHwndPropStr(
-             control, self, CHILDID_SELF, PROPID_ACC_KEYBOARDSHORTCUT, toWide(shortcut).c_str()));
+bool ScreenReaderNames::shortcut(HWND control, std::string_view key) {
+  return services_ != nullptr && SUCCEEDED(services_->SetHwndPropStr(
+                                     control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                     PROPID_ACC_KEYBOARDSHORTCUT, toWide(key).c_str()));
 }
 
 bool ScreenReaderNames::politeLiveRegion(HWND control) {
@@ -72,8 +69,7 @@ void ScreenReaderNames::liveRegionChanged(HWND control) {
 
 void ScreenReaderNames::clear(HWND control) {
   if (services_ == nullptr) return;
-  MSAAPROPID annotated[] = {PROPID_ACC_NAME, PROPID_ACC_ROLE, PROPID_ACC_KEYBOARDSHORTCUT,
-                            kLiveSettingProperty};
+  MSAAPROPID annotated[] = {PROPID_ACC_NAME, PROPID_ACC_KEYBOARDSHORTCUT, kLiveSettingProperty};
   services_->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, annotated,
                             static_cast<int>(std::size(annotated)));
 }

@@ -24,8 +24,8 @@ class ScreenReaderNames {
 
   // False when the system's annotation service is not there, or refused the name.
   bool name(HWND control, std::string_view utf8Name);
-  // A static text that is a link, pressed with its keyboard shortcut ("F1").
-  bool link(HWND control, std::string_view shortcut);
+  // The key that presses a control from anywhere in the window ("F1").
+  bool shortcut(HWND control, std::string_view key);
   // A control whose changes a screen reader reads out when it is done speaking, without the
   // focus: UI Automation's polite live region. Each change is then told with liveRegionChanged().
   bool politeLiveRegion(HWND control);
