@@ -21,6 +21,12 @@ class SharedProgress {
   SharedProgress(std::size_t films, const Progress& progress)
       : done_(films, 0.0), progress_(progress) {}
 
+  template <class Call>
+  void whileHeld(const Call& call) {
+    const std::lock_guard lock(mutex_);
+    call();
+  }
+
   bool operator()(std::size_t film, double done) {
     const std::lock_guard lock(mutex_);
     done_[film] = done;
@@ -38,7 +44,8 @@ class SharedProgress {
 }  // namespace
 
 std::vector<FilmReading> readFilms(const std::vector<std::string>& paths, Wanted wanted,
-                                   const Progress& progress) {
+                                   const Progress& progress, const FilmReader& readOne,
+                                   const std::function<void(std::size_t film)>& begun) {
   std::vector<FilmReading> readings(paths.size(), FilmReading{std::nullopt, {}, true});
   SharedProgress shared(paths.size(), progress);
   std::atomic<std::size_t> next = 0;
@@ -46,9 +53,10 @@ std::vector<FilmReading> readFilms(const std::vector<std::string>& paths, Wanted
   const auto work = [&] {
     for (std::size_t film = 0; !stop && (film = next++) < paths.size();) {
       FilmReading& reading = readings[film];
+      if (begun) shared.whileHeld([&] { begun(film); });
       try {
-        reading = readFilm(paths[film], wanted,
-                           [&shared, film](double done) { return shared(film, done); });
+        reading = readOne(paths[film], wanted,
+                          [&shared, film](double done) { return shared(film, done); });
       } catch (const std::exception& error) {
         reading = {std::nullopt, paths[film] + ": " + error.what(), false};
       }

@@ -30,10 +30,6 @@ void putRunningTime(TForm1& form, std::int64_t seconds) {
 
 }  // namespace
 
-bool usable(const media::FilmReading& reading) {
-  return !reading.cancelled && !unusable(reading);
-}
-
 std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
                                          const media::FilmReading& reading) {
   if (reading.cancelled) return {};

@@ -19,19 +19,12 @@ bool FilmReadJob::start(const std::vector<std::string>& paths, Events events) {
   paths_ = paths;
   readings_.clear();
   worker_ = std::thread([this, events = std::move(events)] {
-    const std::size_t films = paths_.size();
-    for (std::size_t film = 0; film < films && !cancelled_; ++film) {
-      if (events.filmBegun) events.filmBegun(film);
-      const media::Progress progress = [this, &events, film, films](double done) {
-        const auto step = static_cast<int>((static_cast<double>(film) + done) * kSteps /
-                                           static_cast<double>(films));
-        if (step_.exchange(step) != step) events.progressed(step);
-        return !cancelled_;
-      };
-      readings_.push_back(reader_(paths_[film], {}, progress));
-      // One film that cannot be used changes nothing: the rest need not be read.
-      if (!usable(readings_.back())) break;
-    }
+    const media::Progress progress = [this, &events](double done) {
+      const auto step = static_cast<int>(done * kSteps);
+      if (step_.exchange(step) != step) events.progressed(step);
+      return !cancelled_;
+    };
+    readings_ = media::readFilms(paths_, {}, progress, reader_, events.filmBegun);
     events.ended();
   });
   return true;

@@ -56,10 +56,16 @@ using Progress = std::function<bool(double done)>;
 // call loads the plugin that holds libavformat; a program that never reads a film never loads it.
 FilmReading readFilm(const std::string& path, Wanted wanted = {}, const Progress& progress = {});
 
-// Several films, each as readFilm reads it, two at once where the machine has the cores for it;
-// the progress is over them all, and is called on one thread at a time. After a film that cannot
-// be read, or a cancelled read, no other film starts: those not read are cancelled readings.
+// Reads one film: readFilm, or a test's stand-in.
+using FilmReader = std::function<FilmReading(const std::string&, Wanted, const Progress&)>;
+
+// Several films, each as readOne reads it, two at once where the machine has the cores for it;
+// the progress is over them all, and is called on one thread at a time, as is begun when each
+// film's read begins. After a film that cannot be read, or a cancelled read, no other film starts:
+// those not read are cancelled readings.
 std::vector<FilmReading> readFilms(const std::vector<std::string>& paths, Wanted wanted = {},
-                                   const Progress& progress = {});
+                                   const Progress& progress = {},
+                                   const FilmReader& readOne = readFilm,
+                                   const std::function<void(std::size_t film)>& begun = {});
 
 }  // namespace orvelane::media

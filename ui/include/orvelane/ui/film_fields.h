@@ -15,9 +15,6 @@ namespace orvelane::ui {
 // What the window says when it is given something that is no local file.
 std::string notALocalFile(const std::string& name);
 
-// A read that gives a running time: the figure the form cannot do without.
-bool usable(const media::FilmReading& reading);
-
 // Writes the film's running time into mHour, mMinute and mSecond and its audio into
 // audioBitrate, each as a program-made change of that field, so the fields are normalised and
 // the result computed as when the user types. Returns what the user must be told: a film that
@@ -27,7 +24,8 @@ std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
                                          const media::FilmReading& reading);
 // Several films as one: their running times summed and their audio weighted by time, as
 // orvelane-calc plans them. One film that cannot be used, or a sum the fields cannot hold,
-// changes nothing. The readings are the films' in turn, up to the first that is not usable.
+// changes nothing. A reading for each film, in turn; a film after one that could not be read may
+// be a cancelled reading, never looked at.
 std::vector<std::string> putFilmsIntoForm(TForm1& form, const std::vector<std::string>& paths,
                                           const std::vector<media::FilmReading>& readings);
 

@@ -13,14 +13,13 @@
 namespace orvelane::ui {
 
 // Films read for a window without blocking it, whatever the toolkit: the read runs on a thread of
-// its own, one film after another, and tells the window how far it has come and when it is over;
-// the window, on its own thread, then calls finish(), which puts the films' figures into the form
-// and shows in the error box what cannot be used. A cancelled read changes nothing. Each window
-// adds only its dialog.
+// its own (two films at once where there are the cores for it, see media::readFilms), and tells the
+// window how far it has come and when it is over; the window, on its own thread, then calls
+// finish(), which puts the films' figures into the form and shows in the error box what cannot be
+// used. A cancelled read changes nothing. Each window adds only its dialog.
 class FilmReadJob {
  public:
-  using Reader =
-      std::function<media::FilmReading(const std::string&, media::Wanted, const media::Progress&)>;
+  using Reader = media::FilmReader;
   // The progress bar's steps.
   static constexpr int kSteps = 1000;
 
