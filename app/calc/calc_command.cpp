@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "calc_options.h"
+#include "encode_check.h"
 #include "field_texts.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
@@ -253,6 +254,63 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
   return {explainDisc(disc, values), warnings, 0};
 }
 
+std::int64_t secondsOf(const TimeTexts& time) {
+  return std::stoll(time.hours) * 3600 + std::stoll(time.minutes) * 60 + std::stoll(time.seconds);
+}
+
+// One film given by its figures, checked as strictly as the calculation takes them.
+std::variant<PlanFilm, std::string> filmOfFigures(const Options& options, PlanValues& values) {
+  const auto checked = strictFieldTexts(options, {});
+  if (const auto* problem = std::get_if<std::string>(&checked)) return *problem;
+  const FieldTexts& fields = std::get<FieldTexts>(checked);
+  values.discMegabytes = std::stoll(*fields.disc);
+  values.overheadKbps = std::stoll(*fields.overhead);
+  values.creditsKbps = std::stoll(*fields.creditsBitrate);
+  PlanFilm film;
+  film.runningSeconds = secondsOf(*fields.runningTime);
+  film.audioKbps = std::stoll(*fields.audio);
+  film.creditsSeconds = film.runningSeconds - secondsOf(*fields.creditsStart);
+  values.creditsSeconds = film.creditsSeconds;
+  return film;
+}
+
+// The encoded files against the disc, and against the plan where it is given.
+Outcome runCheck(const Options& options, const media::Progress& progress, bool json) {
+  if (options.split || options.asTyped)
+    return said(json, "--check takes neither --split nor --as-typed", 2);
+  PlanValues values;
+  std::vector<PlanFilm> films;
+  if (options.runningTime && options.films.empty()) {
+    const auto least = minVideoKbps(options);
+    if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);
+    values.minVideoKbps = std::get<std::int64_t>(least);
+    values.integer = options.integer;
+    values.separator = options.decimalSeparator;
+    auto film = filmOfFigures(options, values);
+    if (const auto* problem = std::get_if<std::string>(&film)) return said(json, *problem, 2);
+    films.push_back(std::get<PlanFilm>(film));
+  } else {
+    const auto checked = planValues(options);
+    if (const auto* problem = std::get_if<std::string>(&checked)) return said(json, *problem, 2);
+    values = std::get<PlanValues>(checked);
+    if (!options.films.empty()) {
+      auto read = readPlanFilms(options, values, progress, json);
+      if (const auto* failed = std::get_if<Outcome>(&read)) return *failed;
+      films = std::move(std::get<std::vector<PlanFilm>>(read));
+    }
+  }
+  auto files = encodedFiles(options.check);
+  if (const auto* problem = std::get_if<std::string>(&files)) return said(json, *problem, 1);
+  std::optional<DiscPlan> plan;
+  if (!films.empty()) plan = planDisc(films, values);
+  const EncodeCheck check = checkEncode(std::move(std::get<std::vector<EncodedFile>>(files)),
+                                        values.discMegabytes, plan ? &*plan : nullptr, values);
+  const std::string out = json ? checkJson(check) : checkText(check, values.separator);
+  std::string err = warningsOf(films);
+  if (check.over()) return {out, err + std::string(kProgram) + overTheDisc(check) + "\n", 1};
+  return {out, err, 0};
+}
+
 }  // namespace
 
 Outcome run(const std::vector<std::string>& arguments, const media::Progress& progress) {
@@ -262,6 +320,7 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   if (options.help) return {helpText(), "", 0};
   if (options.version) return {"orvelane-calc " ORVELANE_VERSION "\n", "", 0};
   const bool json = options.output == Options::Output::Json;
+  if (!options.check.empty()) return runCheck(options, progress, json);
   if (options.films.size() > 1 || options.split) return runPlan(options, progress, json);
   const auto least = minVideoKbps(options);
   if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);

@@ -74,6 +74,9 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   app.add_flag("--integer", options.integer);
   app.add_flag("--as-typed", options.asTyped);
   app.add_flag("--split", options.split);
+  app.add_option("--check", options.check)
+      ->allow_extra_args(true)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_flag("-h,--help", options.help);
   app.add_flag("-V,--version", options.version);
   app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -139,6 +142,10 @@ std::string helpText() {
          "  --split                    plan the films onto as few discs as carry them, in their\n"
          "                             order, whole; a line per disc: its number, its bitrate\n"
          "                             and its films, separated by tabs\n"
+         "  --check FILE...            weigh the encoded files against the disc: the bytes spare,\n"
+         "                             or by how much they run over (status 1); with the films\n"
+         "                             (given before --check) or the figures they were planned\n"
+         "                             with, also the video bitrate for a second encode\n"
          "  --integer                  the result rounded down to a whole Kbps, also in the steps\n"
          "                             and the JSON\n"
          "  --explain                  show each step and the planned size of each film\n"

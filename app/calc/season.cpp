@@ -49,8 +49,10 @@ DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
   const Extended kbps =
       values.integer ? Extended(floor(plan.breakdown.result)) : plan.breakdown.result;
   plan.result = {kbps, resultText(binaryValue(kbps), values.separator)};
-  plan.size = plannedSize(sizeParts(films, values, plan.breakdown.creditsCounted), kbps,
-                          values.discMegabytes);
+  const std::vector<SizePart> parts = sizeParts(films, values, plan.breakdown.creditsCounted);
+  plan.size = plannedSize(parts, kbps, values.discMegabytes);
+  for (const SizePart& part : parts)
+    plan.otherBytes += part.otherKilobits * 125;
   plan.belowTheLeast = kbps < values.minVideoKbps;
   return plan;
 }

@@ -36,6 +36,7 @@ struct DiscPlan {
   BitrateBreakdown<Extended> breakdown;
   Result result;
   PlannedSize size;            // each film's part in the order given
+  Int128 otherBytes = 0;       // of the size, what is not the main parts' video
   bool belowTheLeast = false;  // below the least video bitrate taken
   bool fits() const { return !belowTheLeast && size.fits; }
 };

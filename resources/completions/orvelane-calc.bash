@@ -34,7 +34,8 @@ _orvelane_calc() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-length --credits-bitrate --overhead --min-video --split --integer --explain --json
+      --credits-length --credits-bitrate --overhead --min-video --split --check --integer --explain
+      --json
       --decimal-separator --as-typed --help --version --' -- "$cur")
     return
   fi
