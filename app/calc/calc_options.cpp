@@ -169,8 +169,8 @@ std::string helpText() {
   }
   out << "\n"
          "Exit status: 0 done; 1 the films do not fit on the disc (or, with --split, a film does\n"
-         "not fit one disc alone), the calculation or a film failed, or stdout could not be\n"
-         "written; 2 bad usage.\n";
+         "not fit one disc alone; with --check, the files run over it), the calculation or a\n"
+         "film failed, or stdout could not be written; 2 bad usage.\n";
   return out.str();
 }
 
