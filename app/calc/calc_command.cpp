@@ -87,32 +87,63 @@ Outcome said(bool json, const std::string& message, int status) {
   return {out, err, status};
 }
 
+// What went wrong, and with which status.
+struct Failure {
+  std::string message;
+  int status = 1;
+};
+
+// The streams of a film that the map keeps, where the film was read for them.
+std::optional<Failure> keepStreams(FilmRead& film, const StreamMap& map,
+                                   const media::Wanted& wanted) {
+  const media::FilmFacts& facts = film.facts;
+  if (wanted.subtitles && !facts.subtitleProblem.empty()) return Failure{facts.subtitleProblem};
+  auto kept = keptStreams(film.path, facts, map);
+  if (const auto* problem = std::get_if<std::string>(&kept)) return Failure{oneLine(*problem), 2};
+  film.kept = std::get<KeptStreams>(kept);
+  if (wanted.audio) film.figures.audioKbps = film.kept->audioKbps;
+  film.figures.subtitleKbps = film.kept->subtitleKbps;
+  return std::nullopt;
+}
+
 // Reads what the film is to give: only what no option gives instead.
-std::variant<std::optional<FilmRead>, std::string> readFilm(const Options& options,
-                                                            const media::Progress& progress) {
+std::variant<std::optional<FilmRead>, Failure> readFilm(const Options& options,
+                                                        const StreamMap& map,
+                                                        const media::Progress& progress) {
   media::Wanted wanted{!options.runningTime, options.audio.empty()};
+  wanted.subtitles = map.choosesSubtitles();
   // A running time given as it stands (not as typed, which the form cleans) also measures audio
   // that the film gives no running time for.
   if (options.runningTime && !options.asTyped) {
     wanted.givenRunningSeconds = durationSeconds(*options.runningTime).value_or(0);
   }
-  if (options.films.empty() || (!wanted.runningTime && !wanted.audio)) return std::nullopt;
+  if (options.films.empty() || (!wanted.runningTime && !wanted.audio && !wanted.subtitles))
+    return std::nullopt;
   const std::string& path = options.films.front();
   const media::FilmReading reading = media::readFilm(path, wanted, progress);
-  if (!reading.facts) return reading.error;
-  FilmRead film{path, *reading.facts, {}};
+  if (!reading.facts) return Failure{reading.error};
+  FilmRead film{path, *reading.facts, {}, {}};
   film.figures.name = path;
   const media::FilmFacts& facts = film.facts;
   if (wanted.runningTime) {
-    if (!facts.runningSeconds) return facts.durationProblem + "; give --running-time";
-    if (*facts.runningSeconds > kLongestRunningSeconds) return runsTooLong(path);
+    if (!facts.runningSeconds) return Failure{facts.durationProblem + "; give --running-time"};
+    if (*facts.runningSeconds > kLongestRunningSeconds) return Failure{runsTooLong(path)};
     film.figures.runningSeconds = facts.runningSeconds;
   }
-  if (wanted.audio) {
-    if (!facts.audioKbps) return facts.audioProblem + "; give the audio bitrate with --audio";
-    film.figures.audioKbps = facts.audioKbps;
-  }
+  if (wanted.audio && !facts.audioKbps)
+    return Failure{facts.audioProblem + "; give the audio bitrate with --audio"};
+  if (auto failed = keepStreams(film, map, wanted)) return *failed;
   return film;
+}
+
+// The streams to keep, checked against the other options.
+std::variant<StreamMap, std::string> mapOf(const Options& options) {
+  auto map = streamMap(options.map);
+  if (const auto* chosen = std::get_if<StreamMap>(&map);
+      chosen && chosen->choosesAudio() && !options.audio.empty()) {
+    return std::string("--map a and --audio both say what the audio is: give one");
+  }
+  return map;
 }
 
 // What does not fit, and how: "the film does not fit on the disc: at 812 Kbps of video it takes
@@ -156,7 +187,10 @@ std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& option
                                                            bool json) {
   std::vector<PlanFilm> films;
   std::int64_t together = 0;
-  const media::Wanted wanted{true, !values.audioKbps};
+  const auto map = mapOf(options);
+  if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
+  media::Wanted wanted{true, !values.audioKbps};
+  wanted.subtitles = std::get<StreamMap>(map).choosesSubtitles();
   const std::vector<media::FilmReading> readings =
       media::readFilms(options.films, wanted, progress);
   for (std::size_t i = 0; i < readings.size(); ++i) {
@@ -168,10 +202,13 @@ std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& option
     if (wanted.audio && !facts.audioKbps) {
       return said(json, facts.audioProblem + "; give the audio bitrate with --audio", 1);
     }
-    PlanFilm film{FilmRead{path, facts, {}}, *facts.runningSeconds,
-                  values.audioKbps.value_or(facts.audioKbps.value_or(0)), values.creditsSeconds};
+    PlanFilm film{FilmRead{path, facts, {}, {}}, *facts.runningSeconds, 0, values.creditsSeconds};
     film.read.figures.runningSeconds = facts.runningSeconds;
-    if (wanted.audio) film.read.figures.audioKbps = facts.audioKbps;
+    if (auto failed = keepStreams(film.read, std::get<StreamMap>(map), wanted))
+      return said(json, failed->message, failed->status);
+    // Subtitles kept ride with the audio, which is each film's own or the one given.
+    film.audioKbps = values.audioKbps.value_or(film.read.figures.audioKbps.value_or(0)) +
+                     film.read.figures.subtitleKbps;
     if (values.creditsSeconds > 0 && values.creditsSeconds >= film.runningSeconds) {
       return said(json, creditsTooLong(path, film.runningSeconds, values.creditsSeconds), 2);
     }
@@ -324,9 +361,12 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   if (options.films.size() > 1 || options.split) return runPlan(options, progress, json);
   const auto least = minVideoKbps(options);
   if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);
+  const auto map = mapOf(options);
+  if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
 
-  const auto read = readFilm(options, progress);
-  if (const auto* problem = std::get_if<std::string>(&read)) return said(json, *problem, 1);
+  const auto read = readFilm(options, std::get<StreamMap>(map), progress);
+  if (const auto* failed = std::get_if<Failure>(&read))
+    return said(json, failed->message, failed->status);
   const std::optional<FilmRead>& film = std::get<std::optional<FilmRead>>(read);
   const FilmFigures figures = film ? film->figures : FilmFigures{};
   auto fields =

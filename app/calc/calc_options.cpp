@@ -74,6 +74,10 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   app.add_flag("--integer", options.integer);
   app.add_flag("--as-typed", options.asTyped);
   app.add_flag("--split", options.split);
+  app.add_option("--map", options.map)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--check", options.check)
       ->allow_extra_args(true)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -132,6 +136,11 @@ std::string helpText() {
          "  --audio KBPS               audio bitrate; give it once per track, the tracks are\n"
          "                             summed (default: 0, or the film's audio); with several\n"
          "                             films, every film's\n"
+         "  --map SPEC                 the streams kept on the disc, as ffmpeg's -map chooses "
+         "them:\n"
+         "                             a (every audio stream), a:N, s (every subtitle stream),\n"
+         "                             s:N; may be given again (default: every audio stream, no\n"
+         "                             subtitles); subtitles are measured as audio is\n"
          "  --credits-start DURATION   when the end credits begin; one film only\n"
          "  --credits-length DURATION  the last DURATION of each film are its credits\n"
          "  --credits-bitrate KBPS     video bitrate for the credits; goes with --credits-start\n"

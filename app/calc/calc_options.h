@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::string> minVideo;
   std::vector<std::string> films;  // in the order given
   std::vector<std::string> check;  // encoded files, to weigh against the disc
+  std::vector<std::string> map;    // the streams kept: a, a:N, s, s:N
   char32_t decimalSeparator = U'.';
   enum class Output { Result, Explain, Json } output = Output::Result;
   bool integer = false;

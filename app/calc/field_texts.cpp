@@ -117,6 +117,9 @@ FieldTexts strict(const Options& options, const FilmFigures& film) {
   fields.disc = discMegabytes(options);
   checkCreditsOptions(options);
   std::int64_t audio = givenAudio(options).value_or(film.audioKbps.value_or(0));
+  if (film.subtitleKbps > kLargestFieldValue - audio)
+    throw Problem{"the audio and the subtitles kept add up to more than 18 digits"};
+  audio += film.subtitleKbps;
   fields.audio = std::to_string(audio);
   fields.overhead = options.overhead ? wholeKbps("--overhead", *options.overhead) : "2";
 
@@ -168,6 +171,7 @@ TimeTexts typedTime(const char* option, const std::string& value) {
 FieldTexts typed(const Options& options, const FilmFigures& film) {
   if (options.creditsLength)
     throw Problem{"--as-typed takes --credits-start: the fields hold when the credits start"};
+  if (!options.map.empty()) throw Problem{"--as-typed takes no --map: the fields hold no streams"};
   FieldTexts fields;
   if (options.disc) fields.disc = presetMegabytes(*options.disc).value_or(*options.disc);
   if (options.audio.size() > 1)

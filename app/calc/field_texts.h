@@ -29,6 +29,7 @@ struct FieldTexts {
 struct FilmFigures {
   std::optional<std::int64_t> runningSeconds;
   std::optional<std::int64_t> audioKbps;
+  std::int64_t subtitleKbps = 0;  // the subtitles kept, carried with the audio
   std::string name = "the film";  // for a message about it
 };
 

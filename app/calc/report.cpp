@@ -73,6 +73,27 @@ std::string fromText(media::FigureSource source) {
 
 }  // namespace
 
+namespace {
+
+// The audio streams the figures were made of: those kept, or all the film has.
+const std::vector<media::AudioStream>& keptAudio(const FilmRead& film) {
+  return film.kept ? film.kept->audio : film.facts.audio;
+}
+
+void jsonStreams(std::ostream& out, const std::vector<media::AudioStream>& streams) {
+  out << "[";
+  const char* comma = "";
+  for (const media::AudioStream& stream : streams) {
+    out << comma << "{\"stream\":" << stream.streamIndex
+        << ",\"bitsPerSecond\":" << jsonInteger(stream.bitsPerSecond)
+        << ",\"from\":" << jsonString(sourceText(stream.source)) << "}";
+    comma = ",";
+  }
+  out << "]";
+}
+
+}  // namespace
+
 void explainFilm(std::ostream& out, const FilmRead& film) {
   const media::FilmFacts& facts = film.facts;
   out << "Film:             " << oneLine(film.path) << " (" << facts.container << ")\n";
@@ -81,11 +102,19 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
         << fromText(*facts.durationSource) << "\n";
   }
   if (film.figures.audioKbps) {
-    for (const media::AudioStream& stream : facts.audio) {
+    for (const media::AudioStream& stream : keptAudio(film)) {
       out << "  audio stream " << stream.streamIndex << ": " << stream.bitsPerSecond << " bit/s, "
           << fromText(stream.source) << "\n";
     }
     out << "  audio:          " << *film.figures.audioKbps << " Kbps, the streams summed\n";
+  }
+  if (film.kept && !film.kept->subtitles.empty()) {
+    for (const media::AudioStream& stream : film.kept->subtitles) {
+      out << "  subtitle stream " << stream.streamIndex << ": " << stream.bitsPerSecond
+          << " bit/s, " << fromText(stream.source) << "\n";
+    }
+    out << "  subtitles:      " << film.kept->subtitleKbps
+        << " Kbps, the streams summed, counted with the audio\n";
   }
   if (facts.statedSeconds) {
     out << "  cut short:      its header states " << clockText(*facts.statedSeconds)
@@ -106,15 +135,12 @@ void jsonFilmFields(std::ostream& out, const FilmRead& film) {
         << ",\"runningTimeFrom\":" << jsonString(sourceText(*facts.durationSource));
   }
   if (film.figures.audioKbps) {
-    out << ",\"audioKbps\":" << *film.figures.audioKbps << ",\"audio\":[";
-    const char* comma = "";
-    for (const media::AudioStream& stream : facts.audio) {
-      out << comma << "{\"stream\":" << stream.streamIndex
-          << ",\"bitsPerSecond\":" << jsonInteger(stream.bitsPerSecond)
-          << ",\"from\":" << jsonString(sourceText(stream.source)) << "}";
-      comma = ",";
-    }
-    out << "]";
+    out << ",\"audioKbps\":" << *film.figures.audioKbps << ",\"audio\":";
+    jsonStreams(out, keptAudio(film));
+  }
+  if (film.kept && !film.kept->subtitles.empty()) {
+    out << ",\"subtitleKbps\":" << film.kept->subtitleKbps << ",\"subtitles\":";
+    jsonStreams(out, film.kept->subtitles);
   }
   if (facts.statedSeconds) out << ",\"statedRunningTimeSeconds\":" << *facts.statedSeconds;
   if (!facts.unidentifiedStreams.empty()) {

@@ -7,6 +7,7 @@
 #include "orvelane/bitrate.h"
 #include "orvelane/form1.h"
 #include "orvelane/media/film_reader.h"
+#include "stream_map.h"
 
 namespace orvelane::calc {
 
@@ -24,6 +25,7 @@ struct FilmRead {
   std::string path;
   media::FilmFacts facts;
   FilmFigures figures;
+  std::optional<KeptStreams> kept;  // the streams the figures were made of, where read
 };
 
 // One calculation the form has just made, and what it was made from.

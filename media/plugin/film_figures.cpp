@@ -62,9 +62,9 @@ bool lookIntoTheFirstPackets(FilmFile& film, Cancellation& cancellation,
   return false;
 }
 
-// Each audio stream, with where its figure comes from: only an exact statement is taken, and
-// anything else is measured.
-std::vector<AudioFigure> audioFigures(FilmFile& film) {
+// Each audio (or subtitle) stream, with where its figure comes from: only an exact statement is
+// taken, and anything else is measured.
+std::vector<AudioFigure> streamFigures(FilmFile& film, AVMediaType type) {
   AVFormatContext& format = film.format();
   const bool wholeMp4 =
       av_match_list(format.iformat->name, "mov", ',') > 0 && !hasMovieFragments(film.io());
@@ -74,7 +74,7 @@ std::vector<AudioFigure> audioFigures(FilmFile& film) {
   std::vector<AudioFigure> audio;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     AVStream& stream = *format.streams[i];
-    if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    if (stream.codecpar->codec_type != type) continue;
     AudioFigure& figure = audio.emplace_back(AudioFigure{.streamIndex = static_cast<int>(i)});
     if ((figure.bitsPerSecond = pcmBitsPerSecond(*stream.codecpar))) {
       figure.source = ORVELANE_MEDIA_CODEC_HEADER;
@@ -92,7 +92,8 @@ std::vector<AudioFigure> audioFigures(FilmFile& film) {
 
 // Reads the whole file: the audio that is measured, audio that shows itself on the way, the
 // streams nothing identifies, and the packets' span.
-PacketSpan readAllPackets(FilmFile& film, std::vector<AudioFigure>& audio, bool lookForNewAudio,
+PacketSpan readAllPackets(FilmFile& film, std::vector<AudioFigure>& audio,
+                          std::vector<AudioFigure>& subtitles, bool lookForNewAudio,
                           Cancellation& cancellation, orvelane_media_facts& facts) {
   std::vector<int> knownAudio;
   std::vector<int> toMeasure;
@@ -100,6 +101,8 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<AudioFigure>& audio, bool 
     knownAudio.push_back(figure.streamIndex);
     if (figure.measure) toMeasure.push_back(figure.streamIndex);
   }
+  for (const AudioFigure& figure : subtitles)
+    if (figure.measure) toMeasure.push_back(figure.streamIndex);
   const Measured measured = measure(film, knownAudio, toMeasure, lookForNewAudio, cancellation);
   for (const int index : measured.newAudio)
     audio.push_back({.streamIndex = index, .source = ORVELANE_MEDIA_MEASURED, .measure = true});
@@ -107,8 +110,11 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<AudioFigure>& audio, bool 
       std::min<std::size_t>(measured.unidentified.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
   std::copy_n(measured.unidentified.begin(), facts.unidentified_count, facts.unidentified);
   if (measured.failure != 0) return {.failure = measured.failure};
-  for (AudioFigure& figure : audio)
-    if (figure.measure) figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
+  for (auto* figures : {&audio, &subtitles}) {
+    for (AudioFigure& figure : *figures)
+      if (figure.measure)
+        figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
+  }
   return {.spanUs = measured.spanUs, .fileEndUs = measured.endUs};
 }
 
@@ -139,35 +145,45 @@ std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets,
   return spanUs;
 }
 
-// Each audio stream's bitrate: its own, or its bytes over the running time.
-void settleAudio(std::vector<AudioFigure>& audio, std::int64_t durationUs, int failure,
-                 orvelane_media_facts& facts) {
+// Where the facts hold one kind of stream's figures.
+struct StreamsOut {
+  orvelane_media_audio* streams;
+  std::uint32_t& count;
+  std::int32_t& problem;
+};
+
+// Each stream's bitrate: its own, or its bytes over the running time.
+void settleStreams(std::vector<AudioFigure>& audio, std::int64_t durationUs, int failure,
+                   StreamsOut facts) {
   // A stream without a single packet (the core that a TrueHD stream carries, listed again) is
   // nothing the disc holds.
   std::erase_if(audio, [](const AudioFigure& figure) { return figure.bytes == 0; });
-  facts.audio_count = static_cast<std::uint32_t>(audio.size());
-  for (std::size_t i = 0; i < audio.size(); ++i) {
+  // In the file's order, as a:N and s:N count them, streams found on the way included.
+  std::ranges::sort(audio, {}, &AudioFigure::streamIndex);
+  facts.count = static_cast<std::uint32_t>(
+      std::min<std::size_t>(audio.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
+  for (std::size_t i = 0; i < facts.count; ++i) {
     AudioFigure& figure = audio[i];
-    orvelane_media_audio& out = facts.audio[i];
+    orvelane_media_audio& out = facts.streams[i];
     out.stream_index = figure.streamIndex;
     out.source = figure.source;
     out.bytes = figure.bytes.value_or(-1);
     if (figure.bytes && !figure.bitsPerSecond && durationUs > 0) {
       figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);
-      if (!figure.bitsPerSecond) facts.audio_problem = ORVELANE_MEDIA_TOO_LARGE;
+      if (!figure.bitsPerSecond) facts.problem = ORVELANE_MEDIA_TOO_LARGE;
     }
     if (figure.bitsPerSecond) {
       out.bits_per_second = *figure.bitsPerSecond;
-    } else if (facts.audio_problem == ORVELANE_MEDIA_NO_PROBLEM) {
-      facts.audio_problem = failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;
+    } else if (facts.problem == ORVELANE_MEDIA_NO_PROBLEM) {
+      facts.problem = failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;
     }
   }
 }
 
-// More audio streams than the facts hold: none is given.
-bool tooManyAudio(const std::vector<AudioFigure>& audio, orvelane_media_facts& facts) {
-  if (audio.size() <= ORVELANE_MEDIA_MOST_AUDIO_STREAMS) return false;
-  facts.audio_problem = ORVELANE_MEDIA_TOO_MANY;
+// More streams than the facts hold: none is given.
+bool tooMany(const std::vector<AudioFigure>& streams, std::int32_t& problem) {
+  if (streams.size() <= ORVELANE_MEDIA_MOST_AUDIO_STREAMS) return false;
+  problem = ORVELANE_MEDIA_TOO_MANY;
   return true;
 }
 
@@ -178,21 +194,30 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const AVFormatContext& format = film.format();
   const bool wantDuration = (wanted & ORVELANE_MEDIA_WANT_DURATION) != 0;
   bool wantAudio = (wanted & ORVELANE_MEDIA_WANT_AUDIO) != 0;
+  bool wantSubtitles = (wanted & ORVELANE_MEDIA_WANT_SUBTITLES) != 0;
 
   // Where audio may start anywhere in the file, only reading all of it finds every stream.
   const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
   const bool hasAudio = std::ranges::any_of(
       std::span(format.streams, format.nb_streams),
       [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO; });
-  const bool needDuration = wantDuration || (wantAudio && (hasAudio || lookForNewAudio));
+  const bool hasSubtitles = std::ranges::any_of(
+      std::span(format.streams, format.nb_streams),
+      [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE; });
+  const bool needDuration = wantDuration || (wantAudio && (hasAudio || lookForNewAudio)) ||
+                            (wantSubtitles && hasSubtitles);
   // Asked again after the first packets are looked into, which may give one.
   const auto hasDuration = [&] { return format.duration > 0 && format.duration != AV_NOPTS_VALUE; };
   if (((needDuration && !hasDuration()) || lookForNewAudio) &&
       !lookIntoTheFirstPackets(film, cancellation, facts)) {
     return;
   }
-  std::vector<AudioFigure> audio = wantAudio ? audioFigures(film) : std::vector<AudioFigure>();
-  if (tooManyAudio(audio, facts)) wantAudio = false;
+  std::vector<AudioFigure> audio =
+      wantAudio ? streamFigures(film, AVMEDIA_TYPE_AUDIO) : std::vector<AudioFigure>();
+  if (tooMany(audio, facts.audio_problem)) wantAudio = false;
+  std::vector<AudioFigure> subtitles =
+      wantSubtitles ? streamFigures(film, AVMEDIA_TYPE_SUBTITLE) : std::vector<AudioFigure>();
+  if (tooMany(subtitles, facts.subtitle_problem)) wantSubtitles = false;
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
   // One taken from the first and last timestamps misses the cuts of a program or transport stream.
   const bool durationStated = hasDuration() &&
@@ -201,10 +226,13 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const std::int64_t statedUs = durationStated ? format.duration : 0;
 
   const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure) || lookForNewAudio;
+  const bool measureSubtitles = std::ranges::any_of(subtitles, &AudioFigure::measure);
   PacketSpan packets;
-  if ((needDuration && !durationStated) || (wantAudio && measureAudio)) {
-    packets = readAllPackets(film, audio, wantAudio && lookForNewAudio, cancellation, facts);
-    if (tooManyAudio(audio, facts)) wantAudio = false;
+  if ((needDuration && !durationStated) || (wantAudio && measureAudio) ||
+      (wantSubtitles && measureSubtitles)) {
+    packets =
+        readAllPackets(film, audio, subtitles, wantAudio && lookForNewAudio, cancellation, facts);
+    if (tooMany(audio, facts.audio_problem)) wantAudio = false;
   } else if (needDuration) {
     packets = readTheEnds(film, statedUs, cancellation);
   }
@@ -220,7 +248,14 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     facts.duration_problem =
         packets.failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;
   }
-  if (wantAudio) settleAudio(audio, durationUs, packets.failure, facts);
+  if (wantAudio) {
+    settleStreams(audio, durationUs, packets.failure,
+                  {facts.audio, facts.audio_count, facts.audio_problem});
+  }
+  if (wantSubtitles) {
+    settleStreams(subtitles, durationUs, packets.failure,
+                  {facts.subtitles, facts.subtitle_count, facts.subtitle_problem});
+  }
 }
 
 }  // namespace orvelane::media::plugin

@@ -69,6 +69,40 @@ std::string audioTooLarge(const std::string& path) {
   return path + ": the audio bitrate runs past 18 digits";
 }
 
+std::string subtitleProblem(const std::string& path, const orvelane_media_facts& facts) {
+  switch (facts.subtitle_problem) {
+    case ORVELANE_MEDIA_READ_FAILED:
+      return path + ": the subtitles cannot be measured: " + readFailure(facts);
+    case ORVELANE_MEDIA_TOO_LARGE:
+      return path + ": the subtitles' bitrate runs past 18 digits";
+    case ORVELANE_MEDIA_TOO_MANY:
+      return path + ": more than " + std::to_string(ORVELANE_MEDIA_MOST_AUDIO_STREAMS) +
+             " subtitle streams";
+    default:
+      return path + ": the subtitles cannot be measured without a running time";
+  }
+}
+
+// Every subtitle stream's figure, or why there is none.
+void putSubtitles(const std::string& path, const orvelane_media_facts& raw, FilmFacts& facts) {
+  if (raw.subtitle_problem != ORVELANE_MEDIA_NO_PROBLEM) {
+    facts.subtitleProblem = subtitleProblem(path, raw);
+    return;
+  }
+  const std::uint32_t count =
+      std::min<std::uint32_t>(raw.subtitle_count, ORVELANE_MEDIA_MOST_AUDIO_STREAMS);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const orvelane_media_audio& stream = raw.subtitles[i];
+    if (stream.bits_per_second < 0 || stream.bits_per_second > kMostFigure) {
+      facts.subtitleProblem = path + ": the subtitles' bitrate runs past 18 digits";
+      facts.subtitles.clear();
+      return;
+    }
+    facts.subtitles.push_back(
+        {stream.stream_index, stream.bits_per_second, sourceOf(stream.source)});
+  }
+}
+
 std::string audioProblem(const std::string& path, const orvelane_media_facts& facts) {
   switch (facts.audio_problem) {
     case ORVELANE_MEDIA_READ_FAILED:
@@ -115,6 +149,7 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
   } else if (wanted.runningTime) {
     facts.durationProblem = durationProblem(path, raw);
   }
+  if (wanted.subtitles) putSubtitles(path, raw, facts);
   if (!wanted.audio) return facts;
   if (raw.audio_problem == ORVELANE_MEDIA_NOT_STATED && raw.duration_us <= 0 &&
       wanted.givenRunningSeconds > 0) {
@@ -160,7 +195,8 @@ FilmReading readFilm(const std::string& path, Wanted wanted, const Progress& pro
   const auto raw = std::make_unique<orvelane_media_facts>();
   raw->size = sizeof *raw;
   const std::uint32_t flags = (wanted.runningTime ? ORVELANE_MEDIA_WANT_DURATION : 0u) |
-                              (wanted.audio ? ORVELANE_MEDIA_WANT_AUDIO : 0u);
+                              (wanted.audio ? ORVELANE_MEDIA_WANT_AUDIO : 0u) |
+                              (wanted.subtitles ? ORVELANE_MEDIA_WANT_SUBTITLES : 0u);
   plugin.read(path.c_str(), flags, raw.get(), progress ? reportProgress : nullptr,
               const_cast<Progress*>(&progress));
   if (raw->outcome != ORVELANE_MEDIA_READ) {

@@ -26,6 +26,10 @@ _orvelane_calc() {
       mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql' -- "$cur")
       return
       ;;
+    --map)
+      mapfile -t COMPREPLY < <(compgen -W 'a s a:0 a:1 s:0 s:1' -- "$cur")
+      return
+      ;;
     --audio | --credits-bitrate | --overhead | --running-time | --credits-start | --credits-length | \
       --min-video | --decimal-separator)
       COMPREPLY=()
@@ -34,7 +38,8 @@ _orvelane_calc() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-length --credits-bitrate --overhead --min-video --split --check --integer --explain
+      --credits-length --credits-bitrate --overhead --map --min-video --split --check --integer
+      --explain
       --json
       --decimal-separator --as-typed --help --version --' -- "$cur")
     return

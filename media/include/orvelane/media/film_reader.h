@@ -32,6 +32,9 @@ struct FilmFacts {
   // figures are then what the file holds, which is what an encode of it holds.
   std::optional<std::int64_t> statedSeconds;
   std::vector<int> unidentifiedStreams;  // streams with packets that nothing identifies
+  // Where asked for: every subtitle stream, each measured as audio is; or why not.
+  std::vector<AudioStream> subtitles;
+  std::string subtitleProblem;
 };
 
 struct FilmReading {
@@ -46,6 +49,7 @@ struct Wanted {
   // The running time the caller has, when it reads the film's audio only: where the film gives
   // none of its own, the audio's bytes are spread over this one.
   std::int64_t givenRunningSeconds = 0;
+  bool subtitles = false;
 };
 
 // Told the share of the file read so far (0 to 1) while a figure is measured, which may read the

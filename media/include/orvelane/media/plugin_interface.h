@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 2u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 3u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -19,6 +19,7 @@ extern "C" {
 /* What the caller wants read; an unwanted figure costs nothing. */
 #define ORVELANE_MEDIA_WANT_DURATION 1u
 #define ORVELANE_MEDIA_WANT_AUDIO 2u
+#define ORVELANE_MEDIA_WANT_SUBTITLES 4u
 
 enum orvelane_media_outcome {
   ORVELANE_MEDIA_READ = 0,         /* the file opened as a film; see the figures */
@@ -49,6 +50,7 @@ enum orvelane_media_problem {
   ORVELANE_MEDIA_TOO_MANY = 4     /* more audio streams than the facts hold */
 };
 
+/* One stream's figure: an audio stream's, or a subtitle stream's. */
 struct orvelane_media_audio {
   int32_t stream_index;
   int32_t source;          /* orvelane_media_source */
@@ -77,6 +79,10 @@ struct orvelane_media_facts {
   /* Streams with packets that libavformat could not identify, even by probing: not counted. */
   uint32_t unidentified_count;
   int32_t unidentified[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
+  /* The subtitle streams, as the audio streams are given, when asked for. */
+  int32_t subtitle_problem;
+  uint32_t subtitle_count;
+  struct orvelane_media_audio subtitles[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
 };
 
 /* Called now and then while a file is read through, with the share read so far (0 to 1).
