@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::int64_t kMostFigure = ORVELANE_MEDIA_MOST_FIGURE;
 
-struct AudioFigure {
+struct StreamFigure {
   int streamIndex;
   orvelane_media_source source = ORVELANE_MEDIA_UNKNOWN;
   std::optional<std::int64_t> bytes = std::nullopt;          // to divide by the running time
@@ -64,18 +64,18 @@ bool lookIntoTheFirstPackets(FilmFile& film, Cancellation& cancellation,
 
 // Each audio (or subtitle) stream, with where its figure comes from: only an exact statement is
 // taken, and anything else is measured.
-std::vector<AudioFigure> streamFigures(FilmFile& film, AVMediaType type) {
+std::vector<StreamFigure> streamFigures(FilmFile& film, AVMediaType type) {
   AVFormatContext& format = film.format();
   const bool wholeMp4 =
       av_match_list(format.iformat->name, "mov", ',') > 0 && !hasMovieFragments(film.io());
   const std::optional<std::string> writingApp =
       av_match_list(format.iformat->name, "matroska", ',') > 0 ? matroskaWritingApp(film.io())
                                                                : std::nullopt;
-  std::vector<AudioFigure> audio;
+  std::vector<StreamFigure> figures;
   for (unsigned i = 0; i < format.nb_streams; ++i) {
     AVStream& stream = *format.streams[i];
     if (stream.codecpar->codec_type != type) continue;
-    AudioFigure& figure = audio.emplace_back(AudioFigure{.streamIndex = static_cast<int>(i)});
+    StreamFigure& figure = figures.emplace_back(StreamFigure{.streamIndex = static_cast<int>(i)});
     if ((figure.bitsPerSecond = pcmBitsPerSecond(*stream.codecpar))) {
       figure.source = ORVELANE_MEDIA_CODEC_HEADER;
     } else if ((figure.bytes = statisticsBytes(stream, writingApp))) {
@@ -87,21 +87,21 @@ std::vector<AudioFigure> streamFigures(FilmFile& film, AVMediaType type) {
       figure.source = ORVELANE_MEDIA_MEASURED;
     }
   }
-  return audio;
+  return figures;
 }
 
 // Reads the whole file: the audio that is measured, audio that shows itself on the way, the
 // streams nothing identifies, and the packets' span.
-PacketSpan readAllPackets(FilmFile& film, std::vector<AudioFigure>& audio,
-                          std::vector<AudioFigure>& subtitles, bool lookForNewAudio,
+PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
+                          std::vector<StreamFigure>& subtitles, bool lookForNewAudio,
                           Cancellation& cancellation, orvelane_media_facts& facts) {
   std::vector<int> knownAudio;
   std::vector<int> toMeasure;
-  for (const AudioFigure& figure : audio) {
+  for (const StreamFigure& figure : audio) {
     knownAudio.push_back(figure.streamIndex);
     if (figure.measure) toMeasure.push_back(figure.streamIndex);
   }
-  for (const AudioFigure& figure : subtitles)
+  for (const StreamFigure& figure : subtitles)
     if (figure.measure) toMeasure.push_back(figure.streamIndex);
   const Measured measured = measure(film, knownAudio, toMeasure, lookForNewAudio, cancellation);
   for (const int index : measured.newAudio)
@@ -111,7 +111,7 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<AudioFigure>& audio,
   std::copy_n(measured.unidentified.begin(), facts.unidentified_count, facts.unidentified);
   if (measured.failure != 0) return {.failure = measured.failure};
   for (auto* figures : {&audio, &subtitles}) {
-    for (AudioFigure& figure : *figures)
+    for (StreamFigure& figure : *figures)
       if (figure.measure)
         figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
   }
@@ -153,17 +153,17 @@ struct StreamsOut {
 };
 
 // Each stream's bitrate: its own, or its bytes over the running time.
-void settleStreams(std::vector<AudioFigure>& audio, std::int64_t durationUs, int failure,
+void settleStreams(std::vector<StreamFigure>& streams, std::int64_t durationUs, int failure,
                    StreamsOut facts) {
   // A stream without a single packet (the core that a TrueHD stream carries, listed again) is
   // nothing the disc holds.
-  std::erase_if(audio, [](const AudioFigure& figure) { return figure.bytes == 0; });
+  std::erase_if(streams, [](const StreamFigure& figure) { return figure.bytes == 0; });
   // In the file's order, as a:N and s:N count them, streams found on the way included.
-  std::ranges::sort(audio, {}, &AudioFigure::streamIndex);
+  std::ranges::sort(streams, {}, &StreamFigure::streamIndex);
   facts.count = static_cast<std::uint32_t>(
-      std::min<std::size_t>(audio.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
+      std::min<std::size_t>(streams.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
   for (std::size_t i = 0; i < facts.count; ++i) {
-    AudioFigure& figure = audio[i];
+    StreamFigure& figure = streams[i];
     orvelane_media_audio& out = facts.streams[i];
     out.stream_index = figure.streamIndex;
     out.source = figure.source;
@@ -181,7 +181,7 @@ void settleStreams(std::vector<AudioFigure>& audio, std::int64_t durationUs, int
 }
 
 // More streams than the facts hold: none is given.
-bool tooMany(const std::vector<AudioFigure>& streams, std::int32_t& problem) {
+bool tooMany(const std::vector<StreamFigure>& streams, std::int32_t& problem) {
   if (streams.size() <= ORVELANE_MEDIA_MOST_AUDIO_STREAMS) return false;
   problem = ORVELANE_MEDIA_TOO_MANY;
   return true;
@@ -198,12 +198,13 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
 
   // Where audio may start anywhere in the file, only reading all of it finds every stream.
   const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
-  const bool hasAudio = std::ranges::any_of(
-      std::span(format.streams, format.nb_streams),
-      [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO; });
-  const bool hasSubtitles = std::ranges::any_of(
-      std::span(format.streams, format.nb_streams),
-      [](const AVStream* stream) { return stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE; });
+  const auto has = [&format](AVMediaType type) {
+    return std::ranges::any_of(
+        std::span(format.streams, format.nb_streams),
+        [type](const AVStream* stream) { return stream->codecpar->codec_type == type; });
+  };
+  const bool hasAudio = has(AVMEDIA_TYPE_AUDIO);
+  const bool hasSubtitles = has(AVMEDIA_TYPE_SUBTITLE);
   const bool needDuration = wantDuration || (wantAudio && (hasAudio || lookForNewAudio)) ||
                             (wantSubtitles && hasSubtitles);
   // Asked again after the first packets are looked into, which may give one.
@@ -212,11 +213,11 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       !lookIntoTheFirstPackets(film, cancellation, facts)) {
     return;
   }
-  std::vector<AudioFigure> audio =
-      wantAudio ? streamFigures(film, AVMEDIA_TYPE_AUDIO) : std::vector<AudioFigure>();
+  std::vector<StreamFigure> audio =
+      wantAudio ? streamFigures(film, AVMEDIA_TYPE_AUDIO) : std::vector<StreamFigure>();
   if (tooMany(audio, facts.audio_problem)) wantAudio = false;
-  std::vector<AudioFigure> subtitles =
-      wantSubtitles ? streamFigures(film, AVMEDIA_TYPE_SUBTITLE) : std::vector<AudioFigure>();
+  std::vector<StreamFigure> subtitles =
+      wantSubtitles ? streamFigures(film, AVMEDIA_TYPE_SUBTITLE) : std::vector<StreamFigure>();
   if (tooMany(subtitles, facts.subtitle_problem)) wantSubtitles = false;
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
   // One taken from the first and last timestamps misses the cuts of a program or transport stream.
@@ -225,8 +226,8 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
                               !film.isJoinable();
   const std::int64_t statedUs = durationStated ? format.duration : 0;
 
-  const bool measureAudio = std::ranges::any_of(audio, &AudioFigure::measure) || lookForNewAudio;
-  const bool measureSubtitles = std::ranges::any_of(subtitles, &AudioFigure::measure);
+  const bool measureAudio = std::ranges::any_of(audio, &StreamFigure::measure) || lookForNewAudio;
+  const bool measureSubtitles = std::ranges::any_of(subtitles, &StreamFigure::measure);
   PacketSpan packets;
   if ((needDuration && !durationStated) || (wantAudio && measureAudio) ||
       (wantSubtitles && measureSubtitles)) {
