@@ -4,15 +4,10 @@
 # carry them, each kept stream's figure checked against its own packets, and the specifiers that
 # match nothing said with the film's streams.
 set -uo pipefail
-calc=$(realpath "$1")
-ffmpeg=$(realpath "$2")
-ffprobe=$(dirname "$ffmpeg")/ffprobe
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
 # shellcheck source=film_making.sh
 source "$here/film_making.sh"
+start_film_test "$@"
 
 # Twenty seconds of lines, long and short.
 {

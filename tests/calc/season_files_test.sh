@@ -4,16 +4,10 @@
 # and of different lengths, one shorter than its credits. Each episode's figures are checked
 # against its own packets, and the plan against the window's calculation of the same sums.
 set -uo pipefail
-calc=$(realpath "$1")
-ffmpeg=$(realpath "$2")
-ffprobe=$(dirname "$ffmpeg")/ffprobe
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
 # shellcheck source=film_making.sh
 source "$here/film_making.sh"
+start_film_test "$@"
 video=(-f lavfi -i testsrc=size=160x120:rate=25)
 
 make "${video[@]}" "${noise[@]}" -t 47 -c:v mpeg4 -c:a aac -b:a 192k episode.mkv
