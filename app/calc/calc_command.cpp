@@ -111,7 +111,7 @@ std::variant<std::optional<FilmRead>, Failure> readFilm(const Options& options,
                                                         const StreamMap& map,
                                                         const media::Progress& progress) {
   media::Wanted wanted{!options.runningTime, options.audio.empty()};
-  wanted.subtitles = map.choosesSubtitles();
+  wanted.subtitles = map.chooses('s');
   // A running time given as it stands (not as typed, which the form cleans) also measures audio
   // that the film gives no running time for.
   if (options.runningTime && !options.asTyped) {
@@ -140,7 +140,7 @@ std::variant<std::optional<FilmRead>, Failure> readFilm(const Options& options,
 std::variant<StreamMap, std::string> mapOf(const Options& options) {
   auto map = streamMap(options.map);
   if (const auto* chosen = std::get_if<StreamMap>(&map);
-      chosen && chosen->choosesAudio() && !options.audio.empty()) {
+      chosen && chosen->chooses('a') && !options.audio.empty()) {
     return std::string("--map a and --audio both say what the audio is: give one");
   }
   return map;
@@ -148,9 +148,12 @@ std::variant<StreamMap, std::string> mapOf(const Options& options) {
 
 // What does not fit, and how: "the film does not fit on the disc: at 812 Kbps of video it takes
 // ...". belowKbps is the least bitrate taken where the video would get less, otherwise 0.
-std::string doesNotFit(const std::string& what, const PlannedSize& size,
-                       const std::string& videoKbps, std::int64_t belowKbps) {
-  const bool one = what == "the film";
+enum class Subject { TheFilm, TheFilms };
+
+std::string doesNotFit(Subject subject, const PlannedSize& size, const std::string& videoKbps,
+                       std::int64_t belowKbps) {
+  const bool one = subject == Subject::TheFilm;
+  const std::string what = one ? "the film" : "the films";
   const std::string takes = std::string(one ? " it takes " : " they take ") + size.bytes.str() +
                             " bytes, and the disc holds " + size.discBytes.str();
   if (belowKbps > 0) {
@@ -162,8 +165,8 @@ std::string doesNotFit(const std::string& what, const PlannedSize& size,
          " Kbps of video" + takes;
 }
 
-std::string doesNotFit(const std::string& what, const DiscPlan& plan, const PlanValues& values) {
-  return doesNotFit(what, plan.size, plan.result.text,
+std::string doesNotFit(Subject subject, const DiscPlan& plan, const PlanValues& values) {
+  return doesNotFit(subject, plan.size, plan.result.text,
                     plan.belowTheLeast ? values.minVideoKbps : 0);
 }
 
@@ -177,7 +180,8 @@ const PlanFilm* filmTooBig(std::span<const PlanFilm> films, const PlanValues& va
 
 std::string filmTooBigText(const PlanFilm& film, const PlanValues& values) {
   return oneLine(film.read.path) + ": " +
-         doesNotFit("the film", planDisc(std::span(&film, 1), values), values) + ", even alone";
+         doesNotFit(Subject::TheFilm, planDisc(std::span(&film, 1), values), values) +
+         ", even alone";
 }
 
 // Reads the films, and takes from each in turn what the plan needs.
@@ -190,7 +194,7 @@ std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& option
   const auto map = mapOf(options);
   if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
   media::Wanted wanted{true, !values.audioKbps};
-  wanted.subtitles = std::get<StreamMap>(map).choosesSubtitles();
+  wanted.subtitles = std::get<StreamMap>(map).chooses('s');
   const std::vector<media::FilmReading> readings =
       media::readFilms(options.films, wanted, progress);
   for (std::size_t i = 0; i < readings.size(); ++i) {
@@ -274,8 +278,8 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
       return said(json, filmTooBigText(*film, values), 1);
     const std::size_t discs = splitOntoDiscs(films, values)->size();
     return said(json,
-                doesNotFit("the films", plan, values) + "; they need " + std::to_string(discs) +
-                    " discs of this kind (--split plans them)",
+                doesNotFit(Subject::TheFilms, plan, values) + "; they need " +
+                    std::to_string(discs) + " discs of this kind (--split plans them)",
                 1);
   }
   const DiscReport disc{films, plan};
@@ -395,8 +399,8 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
     const std::int64_t leastKbps = std::get<std::int64_t>(least);
     const bool belowTheLeast = result.kbps < leastKbps;
     if (belowTheLeast || !size.fits) {
-      return said(json, doesNotFit("the film", size, result.text, belowTheLeast ? leastKbps : 0),
-                  1);
+      return said(
+          json, doesNotFit(Subject::TheFilm, size, result.text, belowTheLeast ? leastKbps : 0), 1);
     }
   }
   const Calculation calculation{form, in, breakdown, result, film ? &*film : nullptr};

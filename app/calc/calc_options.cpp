@@ -136,7 +136,7 @@ std::string helpText() {
          "  --audio KBPS               audio bitrate; give it once per track, the tracks are\n"
          "                             summed (default: 0, or the film's audio); with several\n"
          "                             films, every film's\n"
-         "  --map SPEC                 the streams kept on the disc, as ffmpeg's -map chooses "
+         "  --map STREAMS              the streams kept on the disc, as ffmpeg's -map chooses "
          "them:\n"
          "                             a (every audio stream), a:N, s (every subtitle stream),\n"
          "                             s:N; may be given again (default: every audio stream, no\n"

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "orvelane/result_text.h"
-#include "orvelane/utf8.h"
 #include "output_text.h"
 #include "report_parts.h"
 
@@ -14,20 +13,10 @@ namespace orvelane::calc {
 
 namespace {
 
-constexpr std::int64_t kBytesPerMegabyte = 1024 * 1024;
-
 // A share of the disc, in per cent to two decimals.
 std::string percentText(const Int128& part, const Int128& whole, char32_t separator) {
   if (whole == 0) return "-";
-  const Wide percent = Wide(part) * 100 / Wide(whole);
-  std::ostringstream out;
-  out.setf(std::ios::fixed);
-  out.precision(2);
-  out << percent;
-  std::string text = out.str();
-  if (const auto dot = text.find('.'); dot != std::string::npos && separator != U'.')
-    text.replace(dot, 1, utf8::encode(separator));
-  return text;
+  return fixed(Wide(part) * 100 / Wide(whole), 2, separator);
 }
 
 Result resultOf(const Extended& kbps, bool integer, char32_t separator) {

@@ -7,9 +7,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-constexpr std::int64_t kBytesPerKilobit = 125;
-constexpr std::int64_t kBytesPerMegabyte = 1024 * 1024;
-
 // Kilobits exactly, as numerator / 2^shift: the video bitrate is a binary fraction, and every
 // other figure is whole, so no sum of them is ever rounded.
 struct ExactKilobits {

@@ -13,6 +13,9 @@ namespace orvelane::calc {
 
 using Wide = boost::multiprecision::cpp_bin_float_50;
 
+inline constexpr std::int64_t kBytesPerKilobit = 125;
+inline constexpr std::int64_t kBytesPerMegabyte = 1024 * 1024;  // a disc's MB is a MiB
+
 // What one film weighs at a video bitrate, apart from the video: its credits' video, its audio and
 // the overhead, in whole kilobits; and the seconds that carry the video bitrate.
 struct SizePart {

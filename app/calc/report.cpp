@@ -18,7 +18,16 @@ namespace {
 
 constexpr std::int64_t kLargestExactJsonInteger = std::int64_t{1} << 53;
 
-std::string fixed(const Wide& value, int decimals, char32_t separator = U'.') {
+// A time as its three fields show it, "h:m:s".
+std::string timeText(const TEdit& hours, const TEdit& minutes, const TEdit& seconds) {
+  std::string text = hours.text();
+  text.append(":").append(minutes.text()).append(":").append(seconds.text());
+  return text;
+}
+
+}  // namespace
+
+std::string fixed(const Wide& value, int decimals, char32_t separator) {
   std::ostringstream out;
   out.setf(std::ios::fixed);
   out.precision(decimals);
@@ -29,15 +38,6 @@ std::string fixed(const Wide& value, int decimals, char32_t separator = U'.') {
   }
   return text;
 }
-
-// A time as its three fields show it, "h:m:s".
-std::string timeText(const TEdit& hours, const TEdit& minutes, const TEdit& seconds) {
-  std::string text = hours.text();
-  text.append(":").append(minutes.text()).append(":").append(seconds.text());
-  return text;
-}
-
-}  // namespace
 
 std::string jsonInteger(const Int128& value) {
   const bool exact = value <= kLargestExactJsonInteger && value >= -kLargestExactJsonInteger;

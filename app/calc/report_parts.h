@@ -19,6 +19,8 @@ struct Steps {
   std::string calculatedText;  // the result as calculated, before any rounding down
 };
 
+// To so many decimals, with the separator given.
+std::string fixed(const Wide& value, int decimals, char32_t separator = U'.');
 // A JSON number where a reader's double holds it exactly, a string otherwise.
 std::string jsonInteger(const Int128& value);
 std::string numberText(const Extended& value, char32_t separator);

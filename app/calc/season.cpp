@@ -52,7 +52,7 @@ DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
   const std::vector<SizePart> parts = sizeParts(films, values, plan.breakdown.creditsCounted);
   plan.size = plannedSize(parts, kbps, values.discMegabytes);
   for (const SizePart& part : parts)
-    plan.otherBytes += part.otherKilobits * 125;
+    plan.otherBytes += part.otherKilobits * kBytesPerKilobit;
   plan.belowTheLeast = kbps < values.minVideoKbps;
   return plan;
 }
@@ -62,7 +62,7 @@ std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
   const std::size_t n = films.size();
   // The bitrate of films [first, end) on one disc, where they fit it.
   std::vector<std::vector<std::optional<Extended>>> bitrate(n);
-  const Int128 discKilobits = Int128(values.discMegabytes) * 1024 * 1024 / 125;
+  const Int128 discKilobits = Int128(values.discMegabytes) * kBytesPerMegabyte / kBytesPerKilobit;
   for (std::size_t first = 0; first < n; ++first) {
     bitrate[first].resize(n + 1);
     Int128 fixedKilobits = 0;

@@ -8,19 +8,14 @@ namespace orvelane::calc {
 
 namespace {
 
-struct Specifier {
-  char kind;                         // 'a' or 's'
-  std::optional<std::size_t> index;  // none: every stream of the kind
-};
-
-std::optional<Specifier> specifier(const std::string& spec) {
-  if (spec.empty() || (spec[0] != 'a' && spec[0] != 's')) return std::nullopt;
-  if (spec.size() == 1) return Specifier{spec[0], std::nullopt};
-  if (spec[1] != ':' || spec.size() == 2 || spec.size() > 5) return std::nullopt;
-  const std::string digits = spec.substr(2);
+std::optional<StreamChoice> choiceOf(const std::string& word) {
+  if (word.empty() || (word[0] != 'a' && word[0] != 's')) return std::nullopt;
+  if (word.size() == 1) return StreamChoice{word[0], std::nullopt, word};
+  if (word[1] != ':' || word.size() == 2 || word.size() > 5) return std::nullopt;
+  const std::string digits = word.substr(2);
   if (!std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  return Specifier{spec[0], std::stoul(digits)};
+  return StreamChoice{word[0], std::stoul(digits), word};
 }
 
 std::int64_t kbpsOf(const std::vector<media::AudioStream>& streams) {
@@ -45,34 +40,34 @@ std::string streamList(const media::FilmFacts& facts) {
 
 }  // namespace
 
-bool StreamMap::choosesAudio() const {
-  return std::ranges::any_of(specs, [](const std::string& spec) { return spec[0] == 'a'; });
+bool StreamMap::chooses(char kind) const {
+  return std::ranges::any_of(choices,
+                             [kind](const StreamChoice& choice) { return choice.kind == kind; });
 }
 
-bool StreamMap::choosesSubtitles() const {
-  return std::ranges::any_of(specs, [](const std::string& spec) { return spec[0] == 's'; });
-}
-
-std::variant<StreamMap, std::string> streamMap(const std::vector<std::string>& specs) {
-  for (const std::string& spec : specs) {
-    if (!specifier(spec)) return "--map: '" + spec + "' is not a, a:N, s or s:N";
+std::variant<StreamMap, std::string> streamMap(const std::vector<std::string>& words) {
+  StreamMap map;
+  for (const std::string& word : words) {
+    const auto choice = choiceOf(word);
+    if (!choice) return "--map: '" + word + "' is not a, a:N, s or s:N";
+    map.choices.push_back(*choice);
   }
-  return StreamMap{specs};
+  return map;
 }
 
 std::variant<KeptStreams, std::string> keptStreams(const std::string& film,
                                                    const media::FilmFacts& facts,
                                                    const StreamMap& map) {
   KeptStreams kept;
-  if (map.specs.empty()) {
+  if (map.choices.empty()) {
     kept.audio = facts.audio;
   } else {
     std::vector<bool> audio(facts.audio.size()), subtitles(facts.subtitles.size());
-    for (const std::string& spec : map.specs) {
-      const Specifier chosen = *specifier(spec);
+    for (const StreamChoice& chosen : map.choices) {
       std::vector<bool>& of = chosen.kind == 'a' ? audio : subtitles;
       if (of.empty() || (chosen.index && *chosen.index >= of.size())) {
-        return film + ": --map " + spec + " matches no stream; the film has " + streamList(facts);
+        return film + ": --map " + chosen.word + " matches no stream; the film has " +
+               streamList(facts);
       }
       if (chosen.index) {
         of[*chosen.index] = true;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The streams kept on the disc (--map): films made here with subtitles in the containers that
-# carry them, each kept stream's figure checked against its own packets, and the specifiers that
+# carry them, each kept stream's figure checked against its own packets, and the choices that
 # match nothing said with the film's streams.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -79,7 +79,7 @@ season=$("$calc" --disc dvd --map s --audio 0 --json "two of each.mkv" "mov text
   python3 -c 'import json,sys; print(" ".join(str(len(f.get("subtitles", []))) for f in json.load(sys.stdin)["films"]))')
 [ "$season" = "2 1" ] || failed "a season's subtitles kept: $season"
 
-echo "3. a specifier that matches nothing lists the film's streams"
+echo "3. a choice that matches nothing lists the film's streams"
 "$calc" --disc dvd --map s:2 "two of each.mkv" >out 2>err
 status=$?
 expected="orvelane-calc: two of each.mkv: --map s:2 matches no stream; the film has a:0 (stream 1), a:1 (stream 2), s:0 (stream 3), s:1 (stream 4)"

@@ -46,8 +46,7 @@ std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
 
 std::vector<std::string> putFilmsIntoForm(TForm1& form, const std::vector<std::string>& paths,
                                           const std::vector<media::FilmReading>& readings) {
-  if (paths.size() == 1 && readings.size() == 1)
-    return putFilmIntoForm(form, paths.front(), readings.front());
+  if (paths.size() == 1) return putFilmIntoForm(form, paths.front(), readings.front());
   std::int64_t seconds = 0;
   std::vector<TimedBitrate> audio;
   const std::string* audioProblem = nullptr;
@@ -64,7 +63,6 @@ std::vector<std::string> putFilmsIntoForm(TForm1& form, const std::vector<std::s
       audioProblem = &facts.audioProblem;
     }
   }
-  if (readings.size() != paths.size()) return {};  // stopped before the end
   if (seconds > kLongestRunningSeconds) return {runTooLongTogether(seconds)};
 
   putRunningTime(form, seconds);
