@@ -6,6 +6,7 @@
 #include "calc_options.h"
 #include "encode_check.h"
 #include "field_texts.h"
+#include "muxed_film.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
 #include "output_text.h"
@@ -117,7 +118,9 @@ std::variant<std::optional<FilmRead>, Failure> readFilm(const Options& options,
   if (options.runningTime && !options.asTyped) {
     wanted.givenRunningSeconds = durationSeconds(*options.runningTime).value_or(0);
   }
-  if (options.films.empty() || (!wanted.runningTime && !wanted.audio && !wanted.subtitles))
+  const bool wantsFrameRate = options.container.has_value();
+  if (options.films.empty() ||
+      (!wanted.runningTime && !wanted.audio && !wanted.subtitles && !wantsFrameRate))
     return std::nullopt;
   const std::string& path = options.films.front();
   const media::FilmReading reading = media::readFilm(path, wanted, progress);
@@ -206,10 +209,16 @@ std::variant<std::vector<PlanFilm>, Outcome> readPlanFilms(const Options& option
     if (wanted.audio && !facts.audioKbps) {
       return said(json, facts.audioProblem + "; give the audio bitrate with --audio", 1);
     }
-    PlanFilm film{FilmRead{path, facts, {}, {}}, *facts.runningSeconds, 0, values.creditsSeconds};
+    PlanFilm film{
+        FilmRead{path, facts, {}, {}}, *facts.runningSeconds, 0, values.creditsSeconds, {}};
     film.read.figures.runningSeconds = facts.runningSeconds;
     if (auto failed = keepStreams(film.read, std::get<StreamMap>(map), wanted))
       return said(json, failed->message, failed->status);
+    if (values.container) {
+      auto muxed = muxedFilm(film.read, audioTracks(options), film.runningSeconds);
+      if (const auto* problem = std::get_if<std::string>(&muxed)) return said(json, *problem, 1);
+      film.muxed = std::get<MuxedFilm>(muxed);
+    }
     // Subtitles kept ride with the audio, which is each film's own or the one given.
     film.audioKbps = values.audioKbps.value_or(film.read.figures.audioKbps.value_or(0)) +
                      film.read.figures.subtitleKbps;
@@ -249,7 +258,9 @@ Outcome splitOutcome(const Options& options, std::span<const PlanFilm> films,
   std::vector<DiscReport> discs;
   for (std::size_t i = 0; i < plans.size(); ++i)
     discs.push_back({spans[i], plans[i]});
-  const std::string warnings = warningsOf(films);
+  std::string warnings = warningsOf(films);
+  for (const DiscPlan& plan : plans)
+    if (plan.container) warnings += cappedWarning(*plan.container);
   switch (options.output) {
     case Options::Output::Result:
       return {discLines(discs), warnings, 0};
@@ -283,7 +294,8 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
                 1);
   }
   const DiscReport disc{films, plan};
-  const std::string warnings = warningsOf(films);
+  std::string warnings = warningsOf(films);
+  if (plan.container) warnings += cappedWarning(*plan.container);
   switch (options.output) {
     case Options::Output::Result:
       return {plan.result.text + "\n", warnings, 0};
@@ -293,6 +305,11 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
       break;
   }
   return {explainDisc(disc, values), warnings, 0};
+}
+
+// A file that may pass 4 GiB, which MP4 offsets in 8 bytes.
+bool largeFile(const BitrateInputs& in) {
+  return in.discMegabytes > 4096;
 }
 
 std::int64_t secondsOf(const TimeTexts& time) {
@@ -315,6 +332,20 @@ std::variant<PlanFilm, std::string> filmOfFigures(const Options& options, PlanVa
   return film;
 }
 
+// The container's overhead for this film, settled against the window's calculation.
+std::int64_t settleOverhead(TForm1& form, FieldTexts texts, Container container,
+                            const MuxedFilm& film) {
+  texts.overhead = "0";
+  fillIn(form, texts);
+  const BitrateInputs in = form.bitrateInputs();
+  return settledOverheadKbps(container, std::span(&film, 1), largeFile(in),
+                             [&in](std::int64_t overhead) {
+                               BitrateInputs at = in;
+                               at.overheadKbps = overhead;
+                               return rationalOf(computeBitrate<Extended>(at).result);
+                             });
+}
+
 // The encoded files against the disc, and against the plan where it is given.
 Outcome runCheck(const Options& options, const media::Progress& progress, bool json) {
   if (options.split || options.asTyped)
@@ -322,6 +353,8 @@ Outcome runCheck(const Options& options, const media::Progress& progress, bool j
   PlanValues values;
   std::vector<PlanFilm> films;
   if (options.runningTime && options.films.empty()) {
+    const auto container = containerOf(options);
+    if (const auto* problem = std::get_if<std::string>(&container)) return said(json, *problem, 2);
     const auto least = minVideoKbps(options);
     if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);
     values.minVideoKbps = std::get<std::int64_t>(least);
@@ -368,6 +401,11 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   const auto map = mapOf(options);
   if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
 
+  const auto checkedContainer = containerOf(options);
+  if (const auto* problem = std::get_if<std::string>(&checkedContainer))
+    return said(json, *problem, 2);
+  const std::optional<Container> container = std::get<std::optional<Container>>(checkedContainer);
+
   const auto read = readFilm(options, std::get<StreamMap>(map), progress);
   if (const auto* failed = std::get_if<Failure>(&read))
     return said(json, failed->message, failed->status);
@@ -383,19 +421,33 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   NoErrorDisplay errors;
   NoRegistry registry;
   TForm1 form(Platform{clipboard, separator, shell, errors, registry});
+  FieldTexts& texts = std::get<FieldTexts>(fields);
+  std::optional<MuxedFilm> muxed;
+  if (container) {
+    auto made = muxedFilm(*film, audioTracks(options), secondsOf(*texts.runningTime));
+    if (const auto* problem = std::get_if<std::string>(&made)) return said(json, *problem, 1);
+    muxed = std::get<MuxedFilm>(made);
+  }
   try {
-    fillIn(form, std::get<FieldTexts>(fields));
+    if (container) texts.overhead = std::to_string(settleOverhead(form, texts, *container, *muxed));
+    fillIn(form, texts);
   } catch (const Exception& error) {
     return said(json, errorBoxText(error.message()), 1);
   }
   // The same values the form just calculated from, for the steps and the whole number.
   const BitrateInputs in = form.bitrateInputs();
   const auto breakdown = computeBitrate<Extended>(in);
-  const Result result =
+  Result result =
       options.integer ? wholeResult(breakdown) : Result{breakdown.result, form.vbrEdit.text()};
+  std::optional<ContainerReport> containerMade;
+  if (container) {
+    containerMade = containerReport(result, *container, in.overheadKbps, std::span(&*muxed, 1),
+                                    largeFile(in), options.decimalSeparator);
+  }
   if (!options.asTyped) {
     // A script encodes at whatever is printed: a film that cannot fit is a failure, never 0.
-    const PlannedSize size = plannedSize(in, breakdown, result.kbps);
+    const PlannedSize size = plannedSize(sizedInputs(in, containerMade ? &*containerMade : nullptr),
+                                         breakdown, result.kbps);
     const std::int64_t leastKbps = std::get<std::int64_t>(least);
     const bool belowTheLeast = result.kbps < leastKbps;
     if (belowTheLeast || !size.fits) {
@@ -403,8 +455,14 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
           json, doesNotFit(Subject::TheFilm, size, result.text, belowTheLeast ? leastKbps : 0), 1);
     }
   }
-  const Calculation calculation{form, in, breakdown, result, film ? &*film : nullptr};
-  const std::string warnings = film ? filmWarnings(*film) : std::string();
+  const Calculation calculation{form,
+                                in,
+                                breakdown,
+                                result,
+                                film ? &*film : nullptr,
+                                containerMade ? &*containerMade : nullptr};
+  std::string warnings = film ? filmWarnings(*film) : std::string();
+  if (containerMade) warnings += cappedWarning(*containerMade);
   switch (options.output) {
     case Options::Output::Result:
       return {result.text + "\n", warnings, 0};

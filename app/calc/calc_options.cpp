@@ -54,8 +54,8 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   app.allow_windows_style_options(false);
   // As GNU tools do, an option given again overrides the earlier one.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::string disc, creditsBitrate, overhead, runningTime, creditsStart, creditsLength, minVideo,
-      separator;
+  std::string disc, creditsBitrate, overhead, container, runningTime, creditsStart, creditsLength,
+      minVideo, separator;
   auto* discOption = app.add_option("--disc", disc);
   app.add_option("--audio", options.audio)
       ->expected(1)
@@ -63,6 +63,7 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   auto* creditsBitrateOption = app.add_option("--credits-bitrate", creditsBitrate);
   auto* overheadOption = app.add_option("--overhead", overhead);
+  auto* containerOption = app.add_option("--container", container);
   auto* runningTimeOption = app.add_option("--running-time", runningTime);
   auto* creditsStartOption = app.add_option("--credits-start", creditsStart);
   auto* creditsLengthOption = app.add_option("--credits-length", creditsLength);
@@ -98,6 +99,7 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   take(discOption, disc, options.disc);
   take(creditsBitrateOption, creditsBitrate, options.creditsBitrate);
   take(overheadOption, overhead, options.overhead);
+  take(containerOption, container, options.container);
   take(runningTimeOption, runningTime, options.runningTime);
   take(creditsStartOption, creditsStart, options.creditsStart);
   take(creditsLengthOption, creditsLength, options.creditsLength);
@@ -146,6 +148,11 @@ std::string helpText() {
          "  --credits-bitrate KBPS     video bitrate for the credits; goes with --credits-start\n"
          "                             or --credits-length (default: no credits segment)\n"
          "  --overhead KBPS            container overhead (default: 2)\n"
+         "  --container NAME           the overhead that this container adds to the film's\n"
+         "                             streams, from their bitrates and frame rates, instead of\n"
+         "                             --overhead: mkv, mp4, ts, m2ts or vob; with vob or m2ts,\n"
+         "                             the video is held to what DVD-Video or Blu-ray players\n"
+         "                             read (9800 or 40000 Kbps)\n"
          "  --min-video KBPS           the least video bitrate taken; below it the films do not\n"
          "                             fit (default: 1)\n"
          "  --split                    plan the films onto as few discs as carry them, in their\n"

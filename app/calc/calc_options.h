@@ -13,6 +13,7 @@ struct Options {
   std::vector<std::string> audio;  // one per audio track
   std::optional<std::string> creditsBitrate;
   std::optional<std::string> overhead;
+  std::optional<std::string> container;  // what the film will be muxed into
   std::optional<std::string> runningTime;
   std::optional<std::string> creditsStart;
   std::optional<std::string> creditsLength;

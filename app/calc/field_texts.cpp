@@ -210,6 +210,21 @@ std::int64_t minVideo(const Options& options) {
   return kbps;
 }
 
+std::optional<Container> container(const Options& options) {
+  if (!options.container) return std::nullopt;
+  const auto named = containerNamed(asciiLowered(*options.container));
+  if (!named) {
+    throw Problem{"--container: '" + *options.container + "' is not one of " + containerNames()};
+  }
+  if (options.overhead)
+    throw Problem{"--container and --overhead both say what the overhead is: give one"};
+  if (options.asTyped) throw Problem{"--as-typed takes --overhead: the field holds a number"};
+  if (options.films.empty()) {
+    throw Problem{"--container counts the packets of the film's streams: give the film"};
+  }
+  return named;
+}
+
 PlanValues plan(const Options& options) {
   if (options.runningTime)
     throw Problem{"--running-time is for one film: several films each give their own"};
@@ -224,6 +239,7 @@ PlanValues plan(const Options& options) {
   plan.discMegabytes = std::stoll(discMegabytes(options));
   plan.audioKbps = givenAudio(options);
   if (options.overhead) plan.overheadKbps = std::stoll(wholeKbps("--overhead", *options.overhead));
+  plan.container = container(options);
   if (options.creditsLength) {
     plan.creditsSeconds = creditsLength(options);
     plan.creditsKbps = std::stoll(wholeKbps("--credits-bitrate", *options.creditsBitrate));
@@ -253,6 +269,10 @@ std::string creditsTooLong(const std::string& film, std::int64_t runningSeconds,
 
 std::variant<PlanValues, std::string> planValues(const Options& options) {
   return guardedPlan(plan, options);
+}
+
+std::variant<std::optional<Container>, std::string> containerOf(const Options& options) {
+  return guardedPlan(container, options);
 }
 
 std::variant<std::int64_t, std::string> minVideoKbps(const Options& options) {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "calc_options.h"
+#include "container_overhead.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::calc {
@@ -38,7 +39,8 @@ struct PlanValues {
   std::int64_t discMegabytes = 0;
   std::optional<std::int64_t> audioKbps;  // unless each film's own
   std::int64_t overheadKbps = 2;
-  std::int64_t creditsSeconds = 0;  // the last seconds of each film, at the credits bitrate
+  std::optional<Container> container;  // the overhead is this container's, settled per disc
+  std::int64_t creditsSeconds = 0;     // the last seconds of each film, at the credits bitrate
   std::int64_t creditsKbps = 0;
   std::int64_t minVideoKbps = 1;  // the least video bitrate taken
   bool integer = false;           // the bitrate is encoded rounded down
@@ -52,6 +54,8 @@ std::optional<std::int64_t> durationSeconds(const std::string& text);
 std::variant<FieldTexts, std::string> strictFieldTexts(const Options& options,
                                                        const FilmFigures& film);
 std::variant<PlanValues, std::string> planValues(const Options& options);
+// --container: a name it knows, with a film to count the packets of, and no --overhead.
+std::variant<std::optional<Container>, std::string> containerOf(const Options& options);
 // --min-video: a whole number of Kbps, 1 or more.
 std::variant<std::int64_t, std::string> minVideoKbps(const Options& options);
 // "<film>: the film runs 0:05:00, not longer than its credits (--credits-length 0:06:00)"

@@ -29,7 +29,9 @@ void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& va
   out << "Films:            " << films.size() << ", " << clockText(b.runningTime) << " together\n"
       << "Audio:            " << plan.in.audioKbps
       << " Kbps, the films' audio weighted by their running times, rounded up\n";
-  explainSteps(out, {plan.in, b, plan.result, numberText(b.result, values.separator)},
+  explainSteps(out,
+               {plan.in, b, plan.result, numberText(b.result, values.separator),
+                plan.container ? &*plan.container : nullptr},
                values.separator);
   explainPlannedSize(out, plan.size, countsCreditsOnce(plan.in, b), values.separator);
   out << "                  (the films' planned sizes summed)\n"
@@ -62,6 +64,7 @@ void jsonBody(std::ostream& out, const DiscReport& disc) {
   }
   out << "]";
   jsonPlannedSize(out, plan.size);
+  if (plan.container) jsonContainer(out, *plan.container);
   jsonResult(out, plan.result);
   out << "}";
 }

@@ -180,13 +180,26 @@ std::string filmWarnings(const FilmRead& film) {
   return text;
 }
 
+BitrateInputs sizedInputs(const BitrateInputs& in, const ContainerReport* container) {
+  BitrateInputs sized = in;
+  if (container) sized.overheadKbps = container->heldOverheadKbps;
+  return sized;
+}
+
+std::string cappedWarning(const ContainerReport& container) {
+  if (!container.cappedAt) return {};
+  return "orvelane-calc: the video is held to " + std::to_string(container.cappedAt->videoKbps) +
+         " Kbps, the most " + std::string(container.cappedAt->format) +
+         " players read; the disc has room for " + container.uncappedText + " Kbps\n";
+}
+
 Result wholeResult(const BitrateBreakdown<Extended>& b) {
   const Extended whole = floor(b.result);
   return {whole, Int128(whole).str()};
 }
 
 void explainSteps(std::ostream& out, const Steps& steps, char32_t separator) {
-  const auto& [in, b, result, calculatedText] = steps;
+  const auto& [in, b, result, calculatedText, container] = steps;
   out << "Running time:     " << clockText(b.runningTime) << " = " << b.runningTime << " s\n"
       << "Credits start:    " << clockText(b.creditsStart) << " = " << b.creditsStart << " s\n"
       << "Credits length:   " << b.creditsLength << " s\n";
@@ -210,9 +223,23 @@ void explainSteps(std::ostream& out, const Steps& steps, char32_t separator) {
         << " MB * 8000 / " << b.mainDuration << " s), less " << in.audioKbps << " Kbps audio and "
         << in.overheadKbps << " Kbps overhead\n";
   }
+  if (container) {
+    out << "Container:        " << nameOf(container->container) << ", " << container->overheadKbps
+        << " Kbps of overhead at this bitrate (the overhead to type into the window)";
+    if (container->cappedAt) {
+      out << "; " << container->heldOverheadKbps << " Kbps at the "
+          << container->cappedAt->videoKbps << " Kbps held to, in the planned size";
+    }
+    out << "\n";
+  }
   out << "Video bitrate:    " << result.text << " Kbps";
   if (b.raisedToZero) out << " (below 0, raised to 0: the disc is too small)";
-  if (result.text != calculatedText) out << " (rounded down from " << calculatedText << ")";
+  if (container && container->cappedAt) {
+    out << " (held to the most " << container->cappedAt->format << " players read; the disc has "
+        << "room for " << container->uncappedText << ")";
+  } else if (result.text != calculatedText) {
+    out << " (rounded down from " << calculatedText << ")";
+  }
   out << "\n";
 }
 
@@ -234,12 +261,13 @@ bool countsCreditsOnce(const BitrateInputs& in, const BitrateBreakdown<Extended>
 }
 
 std::string explainText(const Calculation& calculation, char32_t separator) {
-  const auto& [form, in, b, result, film] = calculation;
+  const auto& [form, in, b, result, film, container] = calculation;
   std::ostringstream out;
   if (film) explainFilm(out, *film);
-  explainSteps(out, {in, b, result, form.vbrEdit.text()}, separator);
+  explainSteps(out, {in, b, result, form.vbrEdit.text(), container}, separator);
   if (b.runningTime > 0)
-    explainPlannedSize(out, plannedSize(in, b, result.kbps), countsCreditsOnce(in, b), separator);
+    explainPlannedSize(out, plannedSize(sizedInputs(in, container), b, result.kbps),
+                       countsCreditsOnce(in, b), separator);
   return out.str();
 }
 
@@ -268,9 +296,19 @@ void jsonResult(std::ostream& out, const Result& result) {
       << ",\"resultKbps\":" << numberText(result.kbps, U'.');
 }
 
+void jsonContainer(std::ostream& out, const ContainerReport& container) {
+  out << ",\"container\":" << jsonString(std::string(nameOf(container.container)))
+      << ",\"containerOverheadKbps\":" << container.overheadKbps;
+  if (container.cappedAt) {
+    out << ",\"cappedAtKbps\":" << container.cappedAt->videoKbps
+        << ",\"cappedFor\":" << jsonString(std::string(container.cappedAt->format))
+        << ",\"uncappedResult\":" << jsonString(container.uncappedText);
+  }
+}
+
 std::string jsonText(const Calculation& calculation) {
-  const auto& [form, in, b, result, film] = calculation;
-  const PlannedSize size = plannedSize(in, b, result.kbps);
+  const auto& [form, in, b, result, film, container] = calculation;
+  const PlannedSize size = plannedSize(sizedInputs(in, container), b, result.kbps);
   std::ostringstream out;
   out << "{\"inputs\":{"
       << "\"discSize\":" << jsonString(form.diskSize.text())
@@ -286,6 +324,7 @@ std::string jsonText(const Calculation& calculation) {
     jsonFilm(out, *film);
   }
   if (b.runningTime > 0) jsonPlannedSize(out, size);
+  if (container) jsonContainer(out, *container);
   jsonResult(out, result);
   out << "}\n";
   return out.str();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "container_overhead.h"
 #include "field_texts.h"
 #include "orvelane/bitrate.h"
 #include "orvelane/form1.h"
@@ -35,10 +36,16 @@ struct Calculation {
   const BitrateBreakdown<Extended>& breakdown;
   const Result& result;
   const FilmRead* film = nullptr;
+  const ContainerReport* container = nullptr;  // where --container settled the overhead
 };
 
 // What the film's reader found amiss, a line each, for stderr: the plan is still made.
 std::string filmWarnings(const FilmRead& film);
+// The inputs the planned size is made of: with the video held to a ceiling, the container adds
+// what it adds to that video.
+BitrateInputs sizedInputs(const BitrateInputs& in, const ContainerReport* container);
+// The line on stderr for a result held to its format's ceiling; nothing otherwise.
+std::string cappedWarning(const ContainerReport& container);
 
 // The steps of the calculation, as text or as JSON: what the film gave, each step, and the
 // result printed with the planned size at it.

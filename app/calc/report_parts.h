@@ -17,6 +17,7 @@ struct Steps {
   const BitrateBreakdown<Extended>& breakdown;
   const Result& result;
   std::string calculatedText;  // the result as calculated, before any rounding down
+  const ContainerReport* container = nullptr;
 };
 
 // To so many decimals, with the separator given.
@@ -38,5 +39,6 @@ void jsonFilmFields(std::ostream& out, const FilmRead& film);
 void jsonSteps(std::ostream& out, const BitrateBreakdown<Extended>& b);
 void jsonPlannedSize(std::ostream& out, const PlannedSize& size);
 void jsonResult(std::ostream& out, const Result& result);
+void jsonContainer(std::ostream& out, const ContainerReport& container);
 
 }  // namespace orvelane::calc

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "muxed_film.h"
 #include "orvelane/result_text.h"
 #include "orvelane/running_time.h"
 
@@ -42,13 +43,46 @@ BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& valu
   return in;
 }
 
-DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
+ContainerReport containerReport(Result& result, Container container, std::int64_t settledKbps,
+                                std::span<const MuxedFilm> films, bool largeFile,
+                                char32_t separator) {
+  ContainerReport report{container, settledKbps, {}, {}, settledKbps};
+  const auto ceiling = ceilingOf(container);
+  if (!ceiling || result.kbps <= Extended(ceiling->videoKbps)) return report;
+  report.cappedAt = ceiling;
+  report.uncappedText = result.text;
+  report.heldOverheadKbps =
+      calc::overheadKbps(container, films, Rational(ceiling->videoKbps), largeFile);
+  const Extended capped(ceiling->videoKbps);
+  result = {capped, resultText(binaryValue(capped), separator)};
+  return report;
+}
+
+DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& given) {
+  PlanValues values = given;
+  std::vector<MuxedFilm> muxed;
+  const bool largeFile = given.discMegabytes > 4096;  // past 4 GiB
+  if (given.container) {
+    for (const PlanFilm& film : films)
+      muxed.push_back(film.muxed);
+    values.overheadKbps =
+        settledOverheadKbps(*given.container, muxed, largeFile, [&](std::int64_t overhead) {
+          PlanValues at = given;
+          at.overheadKbps = overhead;
+          return rationalOf(computeBitrate<Extended>(planInputs(films, at)).result);
+        });
+  }
   DiscPlan plan;
   plan.in = planInputs(films, values);
   plan.breakdown = computeBitrate<Extended>(plan.in);
   const Extended kbps =
       values.integer ? Extended(floor(plan.breakdown.result)) : plan.breakdown.result;
   plan.result = {kbps, resultText(binaryValue(kbps), values.separator)};
+  if (values.container) {
+    plan.container = containerReport(plan.result, *values.container, values.overheadKbps, muxed,
+                                     largeFile, values.separator);
+    values.overheadKbps = plan.container->heldOverheadKbps;  // what the files will hold
+  }
   const std::vector<SizePart> parts = sizeParts(films, values, plan.breakdown.creditsCounted);
   plan.size = plannedSize(parts, kbps, values.discMegabytes);
   for (const SizePart& part : parts)
@@ -68,7 +102,9 @@ std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
     Int128 fixedKilobits = 0;
     for (std::size_t end = first + 1; end <= n; ++end) {
       const PlanFilm& last = films[end - 1];
-      fixedKilobits += (Int128(last.audioKbps) + values.overheadKbps) * last.runningSeconds;
+      // A container's overhead is settled per disc: only the audio is known to be there.
+      const std::int64_t leastOverhead = values.container ? 0 : values.overheadKbps;
+      fixedKilobits += (Int128(last.audioKbps) + leastOverhead) * last.runningSeconds;
       if (fixedKilobits > discKilobits) break;  // audio and overhead alone fill the disc
       const DiscPlan plan = planDisc(films.subspan(first, end - first), values);
       if (plan.fits()) bitrate[first][end] = plan.result.kbps;

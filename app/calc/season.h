@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "container_overhead.h"
 #include "orvelane/bitrate.h"
 #include "planned_size.h"
 #include "report.h"
@@ -24,6 +25,7 @@ struct PlanFilm {
   std::int64_t runningSeconds = 0;
   std::int64_t audioKbps = 0;
   std::int64_t creditsSeconds = 0;  // its last seconds, at the credits bitrate
+  MuxedFilm muxed;                  // its streams as --container packs them, where given
 };
 
 // The window's calculation over several films as one: their running times summed, their audio
@@ -38,10 +40,18 @@ struct DiscPlan {
   PlannedSize size;            // each film's part in the order given
   Int128 otherBytes = 0;       // of the size, what is not the main parts' video
   bool belowTheLeast = false;  // below the least video bitrate taken
+  std::optional<ContainerReport> container;
   bool fits() const { return !belowTheLeast && size.fits; }
 };
 
+// With a container, its overhead is settled for these films, and the video held to the format's
+// ceiling.
 DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values);
+
+// What --container made of the result: held to the format's ceiling where it passes one.
+ContainerReport containerReport(Result& result, Container container, std::int64_t overheadKbps,
+                                std::span<const MuxedFilm> films, bool largeFile,
+                                char32_t separator);
 
 // Where the films are cut into discs: the index of each disc's first film.
 using DiscStarts = std::vector<std::size_t>;

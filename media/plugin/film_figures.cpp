@@ -30,6 +30,9 @@ struct StreamFigure {
   std::optional<std::int64_t> bytes = std::nullopt;          // to divide by the running time
   std::optional<std::int64_t> bitsPerSecond = std::nullopt;  // a rate of its own
   bool measure = false;
+  std::optional<std::int64_t> packets = std::nullopt;  // counted, or listed by the file
+  int sampleRate = 0;
+  int frameSize = 0;  // samples a packet carries, where the codec fixes it
 };
 
 void setDetail(char (&buffer)[ORVELANE_MEDIA_TEXT_SIZE], const std::string& text) {
@@ -76,12 +79,18 @@ std::vector<StreamFigure> streamFigures(FilmFile& film, AVMediaType type) {
     AVStream& stream = *format.streams[i];
     if (stream.codecpar->codec_type != type) continue;
     StreamFigure& figure = figures.emplace_back(StreamFigure{.streamIndex = static_cast<int>(i)});
+    if (type == AVMEDIA_TYPE_AUDIO) {
+      figure.sampleRate = std::max(stream.codecpar->sample_rate, 0);
+      figure.frameSize = std::max(stream.codecpar->frame_size, 0);
+    }
     if ((figure.bitsPerSecond = pcmBitsPerSecond(*stream.codecpar))) {
       figure.source = ORVELANE_MEDIA_CODEC_HEADER;
-    } else if ((figure.bytes = statisticsBytes(stream, writingApp))) {
+    } else if ((figure.bytes = statistic(stream, writingApp, "NUMBER_OF_BYTES"))) {
       figure.source = ORVELANE_MEDIA_STATISTICS_TAGS;
+      figure.packets = statistic(stream, writingApp, "NUMBER_OF_FRAMES");
     } else if ((figure.bytes = indexBytes(format, stream, wholeMp4))) {
       figure.source = ORVELANE_MEDIA_INDEX;
+      figure.packets = avformat_index_get_entries_count(&stream);
     } else {
       figure.measure = true;
       figure.source = ORVELANE_MEDIA_MEASURED;
@@ -104,16 +113,25 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
   for (const StreamFigure& figure : subtitles)
     if (figure.measure) toMeasure.push_back(figure.streamIndex);
   const Measured measured = measure(film, knownAudio, toMeasure, lookForNewAudio, cancellation);
-  for (const int index : measured.newAudio)
-    audio.push_back({.streamIndex = index, .source = ORVELANE_MEDIA_MEASURED, .measure = true});
+  for (const int index : measured.newAudio) {
+    const AVCodecParameters& codec = *film.format().streams[index]->codecpar;
+    audio.push_back({.streamIndex = index,
+                     .source = ORVELANE_MEDIA_MEASURED,
+                     .measure = true,
+                     .sampleRate = std::max(codec.sample_rate, 0),
+                     .frameSize = std::max(codec.frame_size, 0)});
+  }
   facts.unidentified_count = static_cast<std::uint32_t>(
       std::min<std::size_t>(measured.unidentified.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
   std::copy_n(measured.unidentified.begin(), facts.unidentified_count, facts.unidentified);
   if (measured.failure != 0) return {.failure = measured.failure};
   for (auto* figures : {&audio, &subtitles}) {
     for (StreamFigure& figure : *figures)
-      if (figure.measure)
-        figure.bytes = measured.bytes[static_cast<std::size_t>(figure.streamIndex)];
+      if (figure.measure) {
+        const auto index = static_cast<std::size_t>(figure.streamIndex);
+        figure.bytes = measured.bytes[index];
+        figure.packets = measured.packets[index];
+      }
   }
   return {.spanUs = measured.spanUs, .fileEndUs = measured.endUs};
 }
@@ -168,6 +186,9 @@ void settleStreams(std::vector<StreamFigure>& streams, std::int64_t durationUs, 
     out.stream_index = figure.streamIndex;
     out.source = figure.source;
     out.bytes = figure.bytes.value_or(-1);
+    out.packets = figure.packets.value_or(-1);
+    out.sample_rate = figure.sampleRate;
+    out.frame_size = figure.frameSize;
     if (figure.bytes && !figure.bitsPerSecond && durationUs > 0) {
       figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);
       if (!figure.bitsPerSecond) facts.problem = ORVELANE_MEDIA_TOO_LARGE;
@@ -185,6 +206,31 @@ bool tooMany(const std::vector<StreamFigure>& streams, std::int32_t& problem) {
   if (streams.size() <= ORVELANE_MEDIA_MOST_AUDIO_STREAMS) return false;
   problem = ORVELANE_MEDIA_TOO_MANY;
   return true;
+}
+
+// The first video stream's frames per second, as the stream states them on average, else as its
+// timestamps run. Where the headers state neither, the first packets are looked into.
+void putVideoFrameRate(FilmFile& film, orvelane_media_facts& facts) {
+  const AVFormatContext& format = film.format();
+  const AVStream* video = nullptr;
+  for (const AVStream* stream : std::span(format.streams, format.nb_streams)) {
+    const bool picture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;  // cover art
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !picture) {
+      video = stream;
+      break;
+    }
+  }
+  if (video == nullptr) return;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (const AVRational rate : {video->avg_frame_rate, video->r_frame_rate}) {
+      if (rate.num > 0 && rate.den > 0) {
+        facts.video_frame_rate_num = rate.num;
+        facts.video_frame_rate_den = rate.den;
+        return;
+      }
+    }
+    if (film.readStreamInfo() < 0) return;
+  }
 }
 
 }  // namespace
@@ -213,6 +259,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       !lookIntoTheFirstPackets(film, cancellation, facts)) {
     return;
   }
+  putVideoFrameRate(film, facts);
   std::vector<StreamFigure> audio =
       wantAudio ? streamFigures(film, AVMEDIA_TYPE_AUDIO) : std::vector<StreamFigure>();
   if (tooMany(audio, facts.audio_problem)) wantAudio = false;

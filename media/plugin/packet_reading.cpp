@@ -103,6 +103,7 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
     counted.resize(format.nb_streams, false);
     hadPackets.resize(format.nb_streams, false);
     out.bytes.resize(format.nb_streams, 0);
+    out.packets.resize(format.nb_streams, 0);
   };
   makeRoom();
   for (const int index : toMeasure)
@@ -140,7 +141,10 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       out.newAudio.push_back(static_cast<int>(index));
     }
     hadPackets[index] = true;
-    if (counted[index]) out.bytes[index] += packet->size;
+    if (counted[index]) {
+      out.bytes[index] += packet->size;
+      ++out.packets[index];
+    }
     if (const auto at = playedAt(*packet)) {
       const AVRational base = stream.time_base;
       const std::int64_t endUs = endOf(*packet, *at, base);

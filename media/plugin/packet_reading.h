@@ -21,10 +21,11 @@ inline constexpr std::int64_t kEarliest = std::numeric_limits<std::int64_t>::min
 struct Measured {
   int failure = 0;  // libavformat's error, when the file could not be read to its end
   std::vector<std::int64_t> bytes;  // by stream index
-  std::vector<int> newAudio;        // audio streams that first showed themselves on the way
-  std::vector<int> unidentified;    // streams with packets that libavformat could not identify
-  std::int64_t spanUs = 0;          // of the packets of the streams that are encoded
-  std::int64_t endUs = kEarliest;   // the end of the last packet, subtitles too
+  std::vector<std::int64_t> packets;
+  std::vector<int> newAudio;       // audio streams that first showed themselves on the way
+  std::vector<int> unidentified;   // streams with packets that libavformat could not identify
+  std::int64_t spanUs = 0;         // of the packets of the streams that are encoded
+  std::int64_t endUs = kEarliest;  // the end of the last packet, subtitles too
 };
 
 // Reads every packet once: the audio streams' bytes, and the time the packets of the streams

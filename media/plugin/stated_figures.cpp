@@ -48,14 +48,15 @@ bool listsWord(std::string_view list, std::string_view word) {
 
 }  // namespace
 
-std::optional<std::int64_t> statisticsBytes(const AVStream& stream,
-                                            const std::optional<std::string>& writingApp) {
+std::optional<std::int64_t> statistic(const AVStream& stream,
+                                      const std::optional<std::string>& writingApp,
+                                      std::string_view name) {
   const char* listed = tagValue(stream.metadata, "_STATISTICS_TAGS");
-  if (listed == nullptr || !listsWord(listed, "NUMBER_OF_BYTES")) return std::nullopt;
+  if (listed == nullptr || !listsWord(listed, name)) return std::nullopt;
   const char* writtenBy = tagValue(stream.metadata, "_STATISTICS_WRITING_APP");
   if (!writingApp || writtenBy == nullptr || *writingApp != writtenBy) return std::nullopt;
-  const char* bytes = tagValue(stream.metadata, "NUMBER_OF_BYTES");
-  return bytes != nullptr ? wholeNumber(bytes) : std::nullopt;
+  const char* value = tagValue(stream.metadata, name);
+  return value != nullptr ? wholeNumber(value) : std::nullopt;
 }
 
 std::optional<std::int64_t> indexBytes(const AVFormatContext& format, AVStream& stream,

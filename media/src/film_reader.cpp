@@ -37,6 +37,22 @@ std::string text(const char (&field)[N]) {
   return {field, length};
 }
 
+// Counted packets are the file's own; a codec's fixed frame is what an encoder of it writes.
+std::optional<Fraction> packetsPerSecond(const orvelane_media_audio& stream,
+                                         std::int64_t durationUs) {
+  constexpr std::int64_t kMicroseconds = 1'000'000;
+  if (stream.packets >= 0 && stream.packets <= kMostFigure / kMicroseconds && durationUs > 0)
+    return Fraction{stream.packets * kMicroseconds, durationUs};
+  if (stream.sample_rate > 0 && stream.frame_size > 0)
+    return Fraction{stream.sample_rate, stream.frame_size};
+  return std::nullopt;
+}
+
+AudioStream streamOf(const orvelane_media_audio& stream, std::int64_t durationUs) {
+  return {stream.stream_index, stream.bits_per_second, sourceOf(stream.source),
+          packetsPerSecond(stream, durationUs)};
+}
+
 std::string openFailure(const std::string& path, const orvelane_media_facts& facts) {
   switch (facts.outcome) {
     case ORVELANE_MEDIA_SYSTEM_ERROR:
@@ -98,8 +114,7 @@ void putSubtitles(const std::string& path, const orvelane_media_facts& raw, Film
       facts.subtitles.clear();
       return;
     }
-    facts.subtitles.push_back(
-        {stream.stream_index, stream.bits_per_second, sourceOf(stream.source)});
+    facts.subtitles.push_back(streamOf(stream, raw.duration_us));
   }
 }
 
@@ -141,6 +156,8 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
   const std::uint32_t unidentified =
       std::min<std::uint32_t>(raw.unidentified_count, ORVELANE_MEDIA_MOST_AUDIO_STREAMS);
   facts.unidentifiedStreams.assign(raw.unidentified, raw.unidentified + unidentified);
+  if (raw.video_frame_rate_num > 0 && raw.video_frame_rate_den > 0)
+    facts.videoFrameRate = Fraction{raw.video_frame_rate_num, raw.video_frame_rate_den};
   if (raw.duration_us > 0) {
     facts.runningSeconds = wholeSeconds(raw.duration_us);
     facts.durationSource = sourceOf(raw.duration_source);
@@ -168,7 +185,7 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
       return facts;
     }
     bitsPerSecond += stream.bits_per_second;
-    facts.audio.push_back({stream.stream_index, stream.bits_per_second, sourceOf(stream.source)});
+    facts.audio.push_back(streamOf(stream, raw.duration_us));
   }
   facts.audioKbps = bitsPerSecond / 1000 + (bitsPerSecond % 1000 != 0);
   return facts;

@@ -43,7 +43,7 @@ check "$work/broken.so" "" "$prefix ($installed: invalid ELF header)"
 check "" "$work/broken.so" "$prefix ($beside: invalid ELF header)"
 check "" "" "$prefix (not installed: no $installed, $beside)"
 # One that speaks another interface is refused before anything of it is called.
-check "$other_version" "" "$prefix ($installed: speaks interface version 4, this program version 3)"
+check "$other_version" "" "$prefix ($installed: speaks interface version 5, this program version 4)"
 # Never from the current folder or the loader's search path.
 cp "$plugin" "$work/orvelane-media.so"
 LD_LIBRARY_PATH=$work check "" "" "$prefix (not installed: no $installed, $beside)"

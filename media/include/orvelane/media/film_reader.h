@@ -14,10 +14,19 @@ namespace orvelane::media {
 
 enum class FigureSource { Container, StatisticsTags, Index, CodecHeader, Measured };
 
+// A rate as the file gives it, exactly: so many a second is numerator / denominator.
+struct Fraction {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+};
+
 struct AudioStream {
   int streamIndex = 0;
   std::int64_t bitsPerSecond = 0;  // rounded up
   FigureSource source = FigureSource::Measured;
+  // Packets a second: counted over the running time, else as the codec fixes them; none when
+  // neither is known.
+  std::optional<Fraction> packetsPerSecond;
 };
 
 struct FilmFacts {
@@ -35,6 +44,7 @@ struct FilmFacts {
   // Where asked for: every subtitle stream, each measured as audio is; or why not.
   std::vector<AudioStream> subtitles;
   std::string subtitleProblem;
+  std::optional<Fraction> videoFrameRate;  // the first video stream's frames a second
 };
 
 struct FilmReading {

@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 3u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 4u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -56,6 +56,9 @@ struct orvelane_media_audio {
   int32_t source;          /* orvelane_media_source */
   int64_t bits_per_second; /* rounded up; 0 when the source is unknown */
   int64_t bytes;           /* the stream's bytes where the figure is a count of them; else -1 */
+  int64_t packets;         /* its packets, where they were counted or are listed; else -1 */
+  int32_t sample_rate;     /* an audio stream's samples per second; else 0 */
+  int32_t frame_size;      /* samples in each packet, where the codec fixes it; else 0 */
 };
 
 struct orvelane_media_facts {
@@ -83,6 +86,10 @@ struct orvelane_media_facts {
   int32_t subtitle_problem;
   uint32_t subtitle_count;
   struct orvelane_media_audio subtitles[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
+  /* The first video stream's frames per second (a picture attached to the file is none), as a
+     fraction; 0/0 when the film has no video stream or states no rate. */
+  int32_t video_frame_rate_num;
+  int32_t video_frame_rate_den;
 };
 
 /* Called now and then while a file is read through, with the share read so far (0 to 1).

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+#include "container_overhead.h"
+
+#include <array>
+
+namespace orvelane::calc {
+
+namespace {
+
+using boost::multiprecision::cpp_int;
+
+struct Named {
+  std::string_view name;
+  Container container;
+};
+constexpr std::array kNames{Named{"mkv", Container::Matroska}, Named{"mp4", Container::Mp4},
+                            Named{"ts", Container::Ts}, Named{"m2ts", Container::M2ts},
+                            Named{"vob", Container::Vob}};
+
+constexpr std::int64_t kBytesPerKilobit = 125;
+
+cpp_int floorOf(const Rational& value) {
+  return numerator(value) / denominator(value);  // every value here is 0 or more
+}
+cpp_int ceilOf(const Rational& value) {
+  const cpp_int whole = floorOf(value);
+  return Rational(whole) == value ? whole : whole + 1;
+}
+Rational bytesPerFrame(const Rational& kbps, const Rational& perSecond) {
+  return perSecond > 0 ? kbps * kBytesPerKilobit / perSecond : Rational(0);
+}
+
+// What a container adds: so many bytes a second, and so many once per file.
+struct Added {
+  Rational perSecond;
+  Rational once;
+};
+
+// Matroska: every frame a SimpleBlock (ID, size, track, timecode, flags), no lacing; a cluster
+// and a cue point a second at most, each with its CRC; headers, track codec data and the void
+// mkvmerge leaves for tags and chapters.
+int vintLength(const Rational& value) {
+  int length = 1;
+  while (length < 8 && value >= Rational((cpp_int(1) << (7 * length)) - 1))
+    ++length;
+  return length;
+}
+Rational blockBytes(const Rational& frameBytes) {
+  return 1 + vintLength(frameBytes + 4) + 4;
+}
+Added matroska(const MuxedFilm& film, const Rational& videoKbps) {
+  // A keyframe is many times the average frame: its size field is sized for twice the average.
+  const Rational videoFrame = 2 * bytesPerFrame(videoKbps, film.framesPerSecond);
+  Rational perSecond = film.framesPerSecond * blockBytes(videoFrame);
+  for (const auto* streams : {&film.audio, &film.subtitles}) {
+    for (const StreamRate& stream : *streams) {
+      const Rational frame = 2 * bytesPerFrame(stream.kbps, stream.packetsPerSecond);
+      perSecond += stream.packetsPerSecond * blockBytes(frame);
+    }
+  }
+  return {perSecond + 32 + 30, 8192};
+}
+
+// MP4 as ffmpeg writes it: each sample's size (4 bytes) and the video's composition offset
+// (8, B-frames taken as used); a chunk wherever the interleaving switches stream, each with its
+// offset (4 bytes, 8 past 4 GiB) and, for a stream whose chunks vary in length, a sample-to-chunk
+// entry (12); a sync sample a second; the boxes of the header once.
+Added mp4(const MuxedFilm& film, bool largeFile) {
+  struct Track {
+    Rational perSecond;
+    bool video;
+  };
+  std::vector<Track> tracks{{film.framesPerSecond, true}};
+  for (const auto* streams : {&film.audio, &film.subtitles})
+    for (const StreamRate& stream : *streams)
+      tracks.push_back({stream.packetsPerSecond, false});
+  const int offsetBytes = largeFile ? 8 : 4;
+  Rational perSecond = 4;  // stss
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    Rational others = 0;
+    std::optional<Rational> fewestOthers;
+    for (std::size_t j = 0; j < tracks.size(); ++j) {
+      if (j == i) continue;
+      others += tracks[j].perSecond;
+      if (!fewestOthers || tracks[j].perSecond < *fewestOthers) fewestOthers = tracks[j].perSecond;
+    }
+    const Rational& samples = tracks[i].perSecond;
+    const Rational chunks = fewestOthers ? (samples < others ? samples : others) : Rational(1);
+    perSecond += samples * (tracks[i].video ? 12 : 4) + chunks * offsetBytes;
+    if (fewestOthers && samples > *fewestOthers) perSecond += chunks * 12;
+  }
+  return {perSecond, 4096 + 16};
+}
+
+// MPEG-TS as ffmpeg writes it: a PES for each video frame (header with PTS and DTS, an access
+// unit delimiter, a PCR), audio frames gathered into PES of up to 2930 bytes (an ADTS header
+// each at most), a PES for each subtitle; every PES cut into 184-byte payloads, its last packet
+// stuffed (half a packet on average for video, whose frames vary); PAT and PMT ten times a second
+// and the SDT twice. M2TS adds 4 bytes to each packet and fills its last 6144-byte unit.
+constexpr int kTsPayload = 184;
+Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int packetBytes) {
+  const Rational videoFrame = bytesPerFrame(videoKbps, film.framesPerSecond);
+  Rational packets =
+      film.framesPerSecond * ((videoFrame + 19 + 7 + 8) / kTsPayload + Rational(1, 2));
+  Rational payload = videoKbps * kBytesPerKilobit;
+  for (const StreamRate& stream : film.audio) {
+    if (stream.packetsPerSecond <= 0) continue;
+    const Rational frame = bytesPerFrame(stream.kbps, stream.packetsPerSecond) + 7;
+    cpp_int perPes = floorOf(Rational(2930) / frame);
+    if (perPes < 1) perPes = 1;
+    const cpp_int pesPackets = ceilOf((Rational(perPes) * frame + 14) / kTsPayload);
+    packets += stream.packetsPerSecond / Rational(perPes) * Rational(pesPackets);
+    payload += stream.kbps * kBytesPerKilobit;
+  }
+  for (const StreamRate& stream : film.subtitles) {
+    const Rational event = bytesPerFrame(stream.kbps, stream.packetsPerSecond);
+    packets += stream.packetsPerSecond * ((event + 14) / kTsPayload + 1);
+    payload += stream.kbps * kBytesPerKilobit;
+  }
+  packets += 2 * 10 + 2;
+  const Rational once = packetBytes == 192 ? 6144 : 3 * 188;
+  return {packets * packetBytes - payload, once};
+}
+
+// DVD-Video as ffmpeg's dvd muxer writes it: 2048-byte packs, each with its pack and PES headers
+// (2025 bytes of video, less 10 for a frame's timestamps; 2013 of audio or subpictures, whose
+// own headers are longer); a navigation pack and, on average, half a pack of padding for each
+// VOBU, and a VOBU is never shorter than 0.4 s.
+constexpr int kPackBytes = 2048;
+Added vob(const MuxedFilm& film, const Rational& videoKbps) {
+  Rational payload = videoKbps * kBytesPerKilobit;
+  Rational packs = (payload + film.framesPerSecond * 10) / 2025;
+  for (const auto* streams : {&film.audio, &film.subtitles}) {
+    for (const StreamRate& stream : *streams) {
+      payload += stream.kbps * kBytesPerKilobit;
+      packs += stream.kbps * kBytesPerKilobit / 2013;
+    }
+  }
+  for (const StreamRate& stream : film.subtitles)
+    packs += stream.packetsPerSecond;  // each subpicture starts a pack of its own
+  const Rational vobusPerSecond = Rational(5, 2);
+  packs += vobusPerSecond * Rational(3, 2);
+  return {packs * kPackBytes - payload, 4 * kPackBytes};
+}
+
+Added added(Container container, const MuxedFilm& film, const Rational& videoKbps, bool largeFile) {
+  switch (container) {
+    case Container::Matroska:
+      return matroska(film, videoKbps);
+    case Container::Mp4:
+      return mp4(film, largeFile);
+    case Container::Ts:
+      return transportStream(film, videoKbps, 188);
+    case Container::M2ts:
+      return transportStream(film, videoKbps, 192);
+    case Container::Vob:
+      break;
+  }
+  return vob(film, videoKbps);
+}
+
+}  // namespace
+
+std::optional<Container> containerNamed(std::string_view name) {
+  for (const Named& named : kNames)
+    if (named.name == name) return named.container;
+  return std::nullopt;
+}
+
+std::string_view nameOf(Container container) {
+  for (const Named& named : kNames)
+    if (named.container == container) return named.name;
+  return {};
+}
+
+std::string containerNames() {
+  std::string names;
+  for (const Named& named : kNames)
+    names += (names.empty() ? "" : ", ") + std::string(named.name);
+  return names;
+}
+
+std::int64_t overheadKbps(Container container, std::span<const MuxedFilm> films,
+                          const Rational& videoKbps, bool largeFile) {
+  const Rational video = videoKbps > 0 ? videoKbps : Rational(0);
+  Rational bytes = 0;
+  std::int64_t seconds = 0;
+  for (const MuxedFilm& film : films) {
+    const Added extra = added(container, film, video, largeFile);
+    bytes += extra.perSecond * film.runningSeconds + extra.once;
+    seconds += film.runningSeconds;
+  }
+  if (seconds <= 0) return 0;
+  return static_cast<std::int64_t>(ceilOf(bytes / kBytesPerKilobit / seconds));
+}
+
+std::int64_t settledOverheadKbps(Container container, std::span<const MuxedFilm> films,
+                                 bool largeFile,
+                                 const std::function<Rational(std::int64_t)>& videoKbpsAt) {
+  const auto needed = [&](std::int64_t overhead) {
+    return overheadKbps(container, films, videoKbpsAt(overhead), largeFile);
+  };
+  // More overhead leaves less video, which needs no more overhead: the first overhead that
+  // covers its own need is found by halving. The need at none covers itself.
+  std::int64_t low = 0;
+  std::int64_t high = needed(0);
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    if (middle >= needed(middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return high;
+}
+
+std::optional<FormatCeiling> ceilingOf(Container container) {
+  switch (container) {
+    case Container::Vob:
+      return FormatCeiling{9800, "DVD-Video"};
+    case Container::M2ts:
+      return FormatCeiling{40000, "Blu-ray"};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace orvelane::calc
