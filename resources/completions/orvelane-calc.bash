@@ -30,6 +30,10 @@ _orvelane_calc() {
       mapfile -t COMPREPLY < <(compgen -W 'a s a:0 a:1 s:0 s:1' -- "$cur")
       return
       ;;
+    --container)
+      mapfile -t COMPREPLY < <(compgen -W 'mkv mp4 ts m2ts vob' -- "$cur")
+      return
+      ;;
     --audio | --credits-bitrate | --overhead | --running-time | --credits-start | --credits-length | \
       --min-video | --decimal-separator)
       COMPREPLY=()
@@ -38,7 +42,7 @@ _orvelane_calc() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-length --credits-bitrate --overhead --map --min-video --split --check --integer
+      --credits-length --credits-bitrate --overhead --container --map --min-video --split --check --integer
       --explain
       --json
       --decimal-separator --as-typed --help --version --' -- "$cur")
