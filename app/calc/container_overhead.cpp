@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "container_overhead.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvelane::calc {
@@ -36,9 +37,14 @@ struct Added {
   Rational once;
 };
 
+// Keyframes come at most every 0.4 s: the shortest GOP a DVD's VOBU allows, and shorter than
+// Blu-ray's longest. Each costs a container a little: a cluster and a cue point, a sync sample,
+// the parameter sets again.
+const Rational kKeyframesPerSecond(5, 2);
+
 // Matroska: every frame a SimpleBlock (ID, size, track, timecode, flags), no lacing; a cluster
-// and a cue point a second at most, each with its CRC; headers, track codec data and the void
-// mkvmerge leaves for tags and chapters.
+// and a cue point at each keyframe (ffmpeg starts a cluster there), with its CRC, and a cluster
+// every 5 s besides; headers, track codec data and the void mkvmerge leaves for tags and chapters.
 int vintLength(const Rational& value) {
   int length = 1;
   while (length < 8 && value >= Rational((cpp_int(1) << (7 * length)) - 1))
@@ -58,36 +64,78 @@ Added matroska(const MuxedFilm& film, const Rational& videoKbps) {
       perSecond += stream.packetsPerSecond * blockBytes(frame);
     }
   }
-  return {perSecond + 32 + 30, 8192};
+  return {perSecond + kKeyframesPerSecond * (24 + 26) + Rational(24, 5), 8192};
 }
 
-// MP4 as ffmpeg writes it: each sample's size (4 bytes) and the video's composition offset
-// (8, B-frames taken as used); a chunk wherever the interleaving switches stream, each with its
-// offset (4 bytes, 8 past 4 GiB) and, for a stream whose chunks vary in length, a sample-to-chunk
-// entry (12); a sync sample a second; the boxes of the header once.
-Added mp4(const MuxedFilm& film, bool largeFile) {
-  struct Track {
-    Rational perSecond;
-    bool video;
-  };
-  std::vector<Track> tracks{{film.framesPerSecond, true}};
-  for (const auto* streams : {&film.audio, &film.subtitles})
-    for (const StreamRate& stream : *streams)
-      tracks.push_back({stream.packetsPerSecond, false});
-  const int offsetBytes = largeFile ? 8 : 4;
-  Rational perSecond = 4;  // stss
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
-    Rational others = 0;
-    std::optional<Rational> fewestOthers;
-    for (std::size_t j = 0; j < tracks.size(); ++j) {
-      if (j == i) continue;
-      others += tracks[j].perSecond;
-      if (!fewestOthers || tracks[j].perSecond < *fewestOthers) fewestOthers = tracks[j].perSecond;
+// How ffmpeg interleaves tracks of steady packet rates, by time and then by track: each track's
+// chunks (runs of its samples one after another in the file) and the changes in their length,
+// each a second, from a stretch of kSeconds.
+struct Interleaving {
+  std::vector<std::int64_t> chunks;
+  std::vector<std::int64_t> lengthChanges;
+  static constexpr std::int64_t kSeconds = 20;
+};
+Interleaving interleave(const std::vector<Rational>& rates) {
+  struct Packet {
+    double at;
+    std::size_t track;
+    bool operator<(const Packet& other) const {
+      return at != other.at ? at < other.at : track < other.track;
     }
-    const Rational& samples = tracks[i].perSecond;
-    const Rational chunks = fewestOthers ? (samples < others ? samples : others) : Rational(1);
-    perSecond += samples * (tracks[i].video ? 12 : 4) + chunks * offsetBytes;
-    if (fewestOthers && samples > *fewestOthers) perSecond += chunks * 12;
+  };
+  std::vector<Packet> packets;
+  for (std::size_t track = 0; track < rates.size(); ++track) {
+    const auto rate = static_cast<double>(rates[track]);
+    if (!(rate > 0)) continue;
+    // Past a few thousand a second a stream is one long run anyway.
+    const auto count = static_cast<std::int64_t>(std::min(rate, 5000.0) * Interleaving::kSeconds);
+    for (std::int64_t k = 0; k < count; ++k)
+      packets.push_back({static_cast<double>(k) / rate, track});
+  }
+  std::sort(packets.begin(), packets.end());
+  Interleaving out{std::vector<std::int64_t>(rates.size()),
+                   std::vector<std::int64_t>(rates.size())};
+  std::vector<std::int64_t> lastLength(rates.size(), 0);
+  std::size_t run = 0;
+  while (run < packets.size()) {
+    const std::size_t track = packets[run].track;
+    std::size_t end = run;
+    while (end < packets.size() && packets[end].track == track)
+      ++end;
+    const auto length = static_cast<std::int64_t>(end - run);
+    ++out.chunks[track];
+    if (length != lastLength[track]) ++out.lengthChanges[track];
+    lastLength[track] = length;
+    run = end;
+  }
+  return out;
+}
+
+// MP4 as ffmpeg writes it: each sample's size (4 bytes), and the video's duration and composition
+// offset (8 each: timestamps that do not divide the time scale evenly, and B-frames, are taken as
+// there); a chunk wherever the interleaving switches track or a chunk reaches 1 MiB, each with its
+// offset (4 bytes, 8 past 4 GiB), and a sample-to-chunk entry (12) wherever a track's chunks
+// change length; a sync sample for each keyframe; the boxes of the header once.
+Added mp4(const MuxedFilm& film, const Rational& videoKbps, bool largeFile) {
+  std::vector<Rational> rates{film.framesPerSecond};
+  std::vector<Rational> bytesPerSecond{videoKbps * kBytesPerKilobit};
+  for (const auto* streams : {&film.audio, &film.subtitles}) {
+    for (const StreamRate& stream : *streams) {
+      rates.push_back(stream.packetsPerSecond);
+      bytesPerSecond.push_back(stream.kbps * kBytesPerKilobit);
+    }
+  }
+  const Interleaving interleaving = interleave(rates);
+  const int offsetBytes = largeFile ? 8 : 4;
+  Rational perSecond = kKeyframesPerSecond * 4;  // stss
+  for (std::size_t track = 0; track < rates.size(); ++track) {
+    const bool video = track == 0;
+    const bool subtitles = track > film.audio.size();
+    perSecond += rates[track] * (video ? 4 + 8 + 8 : subtitles ? 4 + 8 : 4);
+    const Rational chunks = Rational(interleaving.chunks[track], Interleaving::kSeconds) +
+                            bytesPerSecond[track] / (1 << 20);
+    perSecond += chunks * offsetBytes +
+                 Rational(interleaving.lengthChanges[track], Interleaving::kSeconds) * 12;
   }
   return {perSecond, 4096 + 16};
 }
@@ -95,13 +143,15 @@ Added mp4(const MuxedFilm& film, bool largeFile) {
 // MPEG-TS as ffmpeg writes it: a PES for each video frame (header with PTS and DTS, an access
 // unit delimiter, a PCR), audio frames gathered into PES of up to 2930 bytes (an ADTS header
 // each at most), a PES for each subtitle; every PES cut into 184-byte payloads, its last packet
-// stuffed (half a packet on average for video, whose frames vary); PAT and PMT ten times a second
-// and the SDT twice. M2TS adds 4 bytes to each packet and fills its last 6144-byte unit.
+// stuffed (half a packet on average for video, whose frames vary); the parameter sets again at each
+// keyframe; PAT and PMT ten times a second and the SDT twice. M2TS adds 4 bytes to each packet and
+// fills its last 6144-byte unit.
 constexpr int kTsPayload = 184;
 Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int packetBytes) {
   const Rational videoFrame = bytesPerFrame(videoKbps, film.framesPerSecond);
   Rational packets =
-      film.framesPerSecond * ((videoFrame + 19 + 7 + 8) / kTsPayload + Rational(1, 2));
+      film.framesPerSecond * ((videoFrame + 19 + 7 + 8) / kTsPayload + Rational(1, 2)) +
+      kKeyframesPerSecond * (64 + 2) / kTsPayload;  // parameter sets, random access flag
   Rational payload = videoKbps * kBytesPerKilobit;
   for (const StreamRate& stream : film.audio) {
     if (stream.packetsPerSecond <= 0) continue;
@@ -148,7 +198,7 @@ Added added(Container container, const MuxedFilm& film, const Rational& videoKbp
     case Container::Matroska:
       return matroska(film, videoKbps);
     case Container::Mp4:
-      return mp4(film, largeFile);
+      return mp4(film, videoKbps, largeFile);
     case Container::Ts:
       return transportStream(film, videoKbps, 188);
     case Container::M2ts:

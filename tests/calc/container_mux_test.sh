@@ -13,8 +13,11 @@ source "$here/film_making.sh"
 start_film_test "$1" "$2"
 
 # Streams and the containers to mux them into.
-# video codec | Kbps | frames a second | GOP | audio codec | Kbps | containers
+# video codec | Kbps | frames a second | GOP | audio codecs | their Kbps | containers
+# (h264-ip: no B-frames; several audio streams: codecs and Kbps separated by commas)
 cases='h264|1500|25|250|aac|128|mkv mkvmerge mp4 ts m2ts
+h264-ip|800|30000/1001|250|aac,ac3|96,192|mkv mkvmerge mp4 ts m2ts
+h264|2500|60|150|aac|160|mkv mp4 ts
 h264|4000|24000/1001|250|aac|192|mkv mkvmerge mp4 ts m2ts
 h264|9000|30000/1001|250|ac3|448|mkv mkvmerge mp4 ts m2ts
 h264|4000|50|250|mp2|224|mkv mkvmerge ts m2ts
@@ -35,17 +38,27 @@ microseconds() {
 
 echo "container | film | real bytes | planned bytes | error %" >table
 case_number=0
-while IFS='|' read -r vcodec kbps rate gop acodec akbps containers; do
+while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
   case_number=$((case_number + 1))
   film="film $case_number.mkv"
-  if [ "$vcodec" = h264 ]; then
-    encode=(-c:v libx264 -preset veryfast)
-  else
-    encode=(-c:v mpeg2video -bf 2)
-  fi
+  case $vcodec in
+    h264) encode=(-c:v libx264 -preset veryfast) ;;
+    h264-ip) encode=(-c:v libx264 -preset veryfast -bf 0) ;;
+    *) encode=(-c:v mpeg2video -bf 2) ;;
+  esac
+  # A keyframe at each GOP and nowhere else, as an encode for a disc has them: the noise would
+  # have the encoder see a new scene in every few frames.
+  encode+=(-sc_threshold 0)
+  IFS=, read -r -a codecs <<<"$acodecs"
+  IFS=, read -r -a rates <<<"$akbps"
+  audio_options=()
+  for i in "${!codecs[@]}"; do
+    audio_options+=(-map 1:a -c:a:"$i" "${codecs[i]}" -b:a:"$i" "${rates[i]}k")
+  done
   make -f lavfi -i "testsrc2=size=720x480:rate=$rate,noise=alls=30:allf=t" "${noise[@]}" -ac 2 \
-    -t 40 "${encode[@]}" -g "$gop" -b:v "${kbps}k" -maxrate "${kbps}k" -bufsize "$((kbps * 2))k" \
-    -c:a "$acodec" -b:a "${akbps}k" "$film"
+    -t 40 -map 0:v "${encode[@]}" -g "$gop" -b:v "${kbps}k" -maxrate "${kbps}k" \
+    -bufsize "$((kbps * 2))k" "${audio_options[@]}" "$film"
+  [ "$vcodec" = mpeg2 ] && [ -z "${dvd_film:-}" ] && dvd_film=$film
   video=$(bytes_of v "$film")
   audio=$(bytes_of a "$film")
   us=$(microseconds "$film")
@@ -53,8 +66,8 @@ while IFS='|' read -r vcodec kbps rate gop acodec akbps containers; do
     muxed="muxed $case_number.$container"
     case $container in
       mkvmerge) mkvmerge -q -o "$muxed" "$film" || failed "mkvmerge $film" ;;
-      vob) make -i "$film" -c copy -f dvd -muxrate 10080k -v fatal "$muxed" ;;
-      *) make -i "$film" -c copy -f "$(case $container in mkv) echo matroska ;; m2ts | ts) echo mpegts ;; *) echo "$container" ;; esac)" \
+      vob) make -i "$film" -map 0 -c copy -f dvd -muxrate 10080k -v fatal "$muxed" ;;
+      *) make -i "$film" -map 0 -c copy -f "$(case $container in mkv) echo matroska ;; m2ts | ts) echo mpegts ;; *) echo "$container" ;; esac)" \
         $([ "$container" = m2ts ] && echo -mpegts_m2ts_mode 1) "$muxed" ;;
     esac
     model=$container
@@ -65,7 +78,7 @@ while IFS='|' read -r vcodec kbps rate gop acodec akbps containers; do
     planned=$(awk -v v="$video" -v a="$audio" -v o="$overhead" -v us="$us" \
       'BEGIN { printf "%.0f\n", v + a + o * 125 * us / 1000000 }')
     error=$(awk -v p="$planned" -v r="$real" 'BEGIN { printf "%.3f\n", (p - r) * 100 / r }')
-    echo "$container | $vcodec $kbps Kbps $rate fps, $acodec $akbps Kbps | $real | $planned | $error" >>table
+    echo "$container | $vcodec $kbps Kbps $rate fps, $acodecs $akbps Kbps | $real | $planned | $error" >>table
     if [ "$planned" -lt "$real" ]; then
       failed "$container, $film: planned $planned bytes, below the real $real"
     elif awk -v e="$error" 'BEGIN { exit !(e > 0.5) }'; then
@@ -88,7 +101,7 @@ grep -q "^Video bitrate: *$with_overhead Kbps" <<<"$explained" ||
   failed "--container ts gives another result than --overhead $overhead ($with_overhead)"
 
 echo "a DVD's video is held to 9800 Kbps, said once on stderr"
-result=$("$calc" --disc dvd --container vob "film 6.mkv" 2>err)
+result=$("$calc" --disc dvd --container vob "$dvd_film" 2>err)
 [ "$result" = 9800 ] || failed "vob on a DVD: $result"
 [ "$(wc -l <err)" = 1 ] && grep -q "held to 9800 Kbps, the most DVD-Video players read" err ||
   failed "vob on a DVD said: $(cat err)"
