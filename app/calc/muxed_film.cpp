@@ -24,7 +24,8 @@ std::variant<MuxedFilm, std::string> muxedFilm(const FilmRead& film,
   const media::FilmFacts& facts = film.facts;
   if (!facts.videoFrameRate) {
     return oneLine(film.path) +
-           ": the film states no video frame rate, which --container counts packets by";
+           ": no video frame rate to count the container's packets by (--container): the film "
+           "has no video stream, or states no rate for it";
   }
   MuxedFilm muxed;
   muxed.framesPerSecond = perSecond(*facts.videoFrameRate);
