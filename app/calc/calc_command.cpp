@@ -307,11 +307,6 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
   return {explainDisc(disc, values), warnings, 0};
 }
 
-// A file that may pass 4 GiB, which MP4 offsets in 8 bytes.
-bool largeFile(const BitrateInputs& in) {
-  return in.discMegabytes > 4096;
-}
-
 std::int64_t secondsOf(const TimeTexts& time) {
   return std::stoll(time.hours) * 3600 + std::stoll(time.minutes) * 60 + std::stoll(time.seconds);
 }
@@ -338,7 +333,7 @@ std::int64_t settleOverhead(TForm1& form, FieldTexts texts, Container container,
   texts.overhead = "0";
   fillIn(form, texts);
   const BitrateInputs in = form.bitrateInputs();
-  return settledOverheadKbps(container, std::span(&film, 1), largeFile(in),
+  return settledOverheadKbps(container, std::span(&film, 1), holdsLargeFiles(in.discMegabytes),
                              [&in](std::int64_t overhead) {
                                BitrateInputs at = in;
                                at.overheadKbps = overhead;
@@ -442,7 +437,7 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   std::optional<ContainerReport> containerMade;
   if (container) {
     containerMade = containerReport(result, *container, in.overheadKbps, std::span(&*muxed, 1),
-                                    largeFile(in), options.decimalSeparator);
+                                    holdsLargeFiles(in.discMegabytes), options.decimalSeparator);
   }
   if (!options.asTyped) {
     // A script encodes at whatever is printed: a film that cannot fit is a failure, never 0.

@@ -42,6 +42,11 @@ struct MuxedFilm {
 inline constexpr std::int64_t kAudioPacketsUnknown = 50;
 inline constexpr std::int64_t kSubtitlePacketsUnknown = 2;
 
+// A disc of more than 4 GiB holds files that MP4 offsets in 8 bytes.
+inline bool holdsLargeFiles(std::int64_t discMegabytes) {
+  return discMegabytes > 4096;
+}
+
 // The whole Kbps, rounded up, that the container adds over the films' running time when the video
 // runs at videoKbps: headers, packets, indexes and padding. largeFile: the file may pass 4 GiB,
 // which widens MP4's chunk offsets.

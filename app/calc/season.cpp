@@ -61,7 +61,7 @@ ContainerReport containerReport(Result& result, Container container, std::int64_
 DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& given) {
   PlanValues values = given;
   std::vector<MuxedFilm> muxed;
-  const bool largeFile = given.discMegabytes > 4096;  // past 4 GiB
+  const bool largeFile = holdsLargeFiles(given.discMegabytes);
   if (given.container) {
     for (const PlanFilm& film : films)
       muxed.push_back(film.muxed);

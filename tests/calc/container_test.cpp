@@ -45,7 +45,7 @@ TEST(ContainerOverhead, SettlesAtTheLeastOverheadThatCoversItself) {
     SCOPED_TRACE(std::string(nameOf(c.container)));
     const MuxedFilm muxed = film(c.rate, c.per);
     const BitrateInputs in = disc(c.discMegabytes);
-    const bool large = c.discMegabytes > 4096;
+    const bool large = holdsLargeFiles(c.discMegabytes);
     const std::int64_t settled = settledOverheadKbps(
         c.container, std::span(&muxed, 1), large, [&](std::int64_t o) { return videoAt(in, o); });
     const auto needs = [&](std::int64_t overhead) {
