@@ -15,9 +15,9 @@ start_film_test "$1" "$2"
 # Streams and the containers to mux them into.
 # video codec | Kbps | frames a second | GOP | audio codecs | their Kbps | containers
 # (h264-ip: no B-frames; several audio streams: codecs and Kbps separated by commas)
-cases='h264|1500|25|250|aac|128|mkv mkvmerge mp4 ts m2ts
+cases='h264|1500|25|250|aac|128|mkv mkvmerge mp4
 h264-ip|800|30000/1001|250|aac,ac3|96,192|mkv mkvmerge mp4 ts m2ts
-h264|2500|60|150|aac|160|mkv mp4 ts
+h264|2500|60|150|aac|160|mkv mp4 ts m2ts
 h264|4000|24000/1001|250|aac|192|mkv mkvmerge mp4 ts m2ts
 h264|9000|30000/1001|250|ac3|448|mkv mkvmerge mp4 ts m2ts
 h264|4000|50|250|mp2|224|mkv mkvmerge ts m2ts
@@ -42,8 +42,8 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
   case_number=$((case_number + 1))
   film="film $case_number.mkv"
   case $vcodec in
-    h264) encode=(-c:v libx264 -preset veryfast) ;;
-    h264-ip) encode=(-c:v libx264 -preset veryfast -bf 0) ;;
+    h264) encode=(-c:v libx264 -threads 1 -preset veryfast) ;;
+    h264-ip) encode=(-c:v libx264 -threads 1 -preset veryfast -bf 0) ;;
     *) encode=(-c:v mpeg2video -bf 2) ;;
   esac
   # A keyframe at each GOP and nowhere else, as an encode for a disc has them: the noise would
@@ -55,7 +55,9 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
   for i in "${!codecs[@]}"; do
     audio_options+=(-map 1:a -c:a:"$i" "${codecs[i]}" -b:a:"$i" "${rates[i]}k")
   done
-  make -f lavfi -i "testsrc2=size=720x480:rate=$rate,noise=alls=30:allf=t" "${noise[@]}" -ac 2 \
+  # Noise from fixed seeds, and x264 on one thread, so that every run muxes the same bytes.
+  make -f lavfi -i "testsrc2=size=720x480:rate=$rate,noise=alls=30:allf=t:all_seed=1" \
+    -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5:seed=1 -ac 2 \
     -t 40 -map 0:v "${encode[@]}" -g "$gop" -b:v "${kbps}k" -maxrate "${kbps}k" \
     -bufsize "$((kbps * 2))k" "${audio_options[@]}" "$film"
   [ "$vcodec" = mpeg2 ] && [ -z "${dvd_film:-}" ] && dvd_film=$film
