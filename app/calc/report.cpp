@@ -236,7 +236,7 @@ void explainSteps(std::ostream& out, const Steps& steps, char32_t separator) {
   if (b.raisedToZero) out << " (below 0, raised to 0: the disc is too small)";
   if (container && container->cappedAt) {
     out << " (held to the most " << container->cappedAt->format << " players read; the disc has "
-        << "room for " << container->uncappedText << ")";
+        << "room for " << container->uncappedText << " Kbps)";
   } else if (result.text != calculatedText) {
     out << " (rounded down from " << calculatedText << ")";
   }
