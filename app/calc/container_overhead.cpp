@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "container_overhead.h"
 
+#include "planned_size.h"
+
 #include <algorithm>
 #include <array>
 
@@ -17,8 +19,6 @@ struct Named {
 constexpr std::array kNames{Named{"mkv", Container::Matroska}, Named{"mp4", Container::Mp4},
                             Named{"ts", Container::Ts}, Named{"m2ts", Container::M2ts},
                             Named{"vob", Container::Vob}};
-
-constexpr std::int64_t kBytesPerKilobit = 125;
 
 cpp_int floorOf(const Rational& value) {
   return numerator(value) / denominator(value);  // every value here is 0 or more

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "muxed_film.h"
 
+#include "orvelane/result_text.h"
 #include "output_text.h"
 
 namespace orvelane::calc {
@@ -42,6 +43,21 @@ std::variant<MuxedFilm, std::string> muxedFilm(const FilmRead& film,
       muxed.subtitles.push_back(rateOf(stream, kSubtitlePacketsUnknown));
   }
   return muxed;
+}
+
+ContainerReport containerReport(Result& result, Container container, std::int64_t settledKbps,
+                                std::span<const MuxedFilm> films, bool largeFile,
+                                char32_t separator) {
+  ContainerReport report{container, settledKbps, {}, {}, settledKbps};
+  const auto ceiling = ceilingOf(container);
+  if (!ceiling || result.kbps <= Extended(ceiling->videoKbps)) return report;
+  report.cappedAt = ceiling;
+  report.uncappedText = result.text;
+  report.heldOverheadKbps =
+      calc::overheadKbps(container, films, Rational(ceiling->videoKbps), largeFile);
+  const Extended capped(ceiling->videoKbps);
+  result = {capped, resultText(binaryValue(capped), separator)};
+  return report;
 }
 
 std::vector<std::int64_t> audioTracks(const Options& options) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +19,11 @@ namespace orvelane::calc {
 std::variant<MuxedFilm, std::string> muxedFilm(const FilmRead& film,
                                                const std::vector<std::int64_t>& givenAudioKbps,
                                                std::int64_t runningSeconds);
+
+// What --container made of the result: held to the format's ceiling where it passes one.
+ContainerReport containerReport(Result& result, Container container, std::int64_t overheadKbps,
+                                std::span<const MuxedFilm> films, bool largeFile,
+                                char32_t separator);
 
 // The --audio tracks, each a whole number already checked.
 std::vector<std::int64_t> audioTracks(const Options& options);

@@ -43,21 +43,6 @@ BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& valu
   return in;
 }
 
-ContainerReport containerReport(Result& result, Container container, std::int64_t settledKbps,
-                                std::span<const MuxedFilm> films, bool largeFile,
-                                char32_t separator) {
-  ContainerReport report{container, settledKbps, {}, {}, settledKbps};
-  const auto ceiling = ceilingOf(container);
-  if (!ceiling || result.kbps <= Extended(ceiling->videoKbps)) return report;
-  report.cappedAt = ceiling;
-  report.uncappedText = result.text;
-  report.heldOverheadKbps =
-      calc::overheadKbps(container, films, Rational(ceiling->videoKbps), largeFile);
-  const Extended capped(ceiling->videoKbps);
-  result = {capped, resultText(binaryValue(capped), separator)};
-  return report;
-}
-
 DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& given) {
   PlanValues values = given;
   std::vector<MuxedFilm> muxed;
@@ -97,13 +82,13 @@ std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
   // The bitrate of films [first, end) on one disc, where they fit it.
   std::vector<std::vector<std::optional<Extended>>> bitrate(n);
   const Int128 discKilobits = Int128(values.discMegabytes) * kBytesPerMegabyte / kBytesPerKilobit;
+  // A container's overhead is settled per disc: only the audio is known to be there.
+  const std::int64_t leastOverhead = values.container ? 0 : values.overheadKbps;
   for (std::size_t first = 0; first < n; ++first) {
     bitrate[first].resize(n + 1);
     Int128 fixedKilobits = 0;
     for (std::size_t end = first + 1; end <= n; ++end) {
       const PlanFilm& last = films[end - 1];
-      // A container's overhead is settled per disc: only the audio is known to be there.
-      const std::int64_t leastOverhead = values.container ? 0 : values.overheadKbps;
       fixedKilobits += (Int128(last.audioKbps) + leastOverhead) * last.runningSeconds;
       if (fixedKilobits > discKilobits) break;  // audio and overhead alone fill the disc
       const DiscPlan plan = planDisc(films.subspan(first, end - first), values);

@@ -48,11 +48,6 @@ struct DiscPlan {
 // ceiling.
 DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values);
 
-// What --container made of the result: held to the format's ceiling where it passes one.
-ContainerReport containerReport(Result& result, Container container, std::int64_t overheadKbps,
-                                std::span<const MuxedFilm> films, bool largeFile,
-                                char32_t separator);
-
 // Where the films are cut into discs: the index of each disc's first film.
 using DiscStarts = std::vector<std::size_t>;
 
