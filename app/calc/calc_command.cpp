@@ -274,10 +274,10 @@ Outcome splitOutcome(const Options& options, std::span<const PlanFilm> films,
 
 // Several films, or a split: one plan over the films, beyond what the window's fields hold.
 Outcome runPlan(const Options& options, const media::Progress& progress, bool json) {
+  if (options.films.empty()) return said(json, "--split plans films: give them", 2);
   const auto checked = planValues(options);
   if (const auto* problem = std::get_if<std::string>(&checked)) return said(json, *problem, 2);
   const PlanValues& values = std::get<PlanValues>(checked);
-  if (options.films.empty()) return said(json, "--split plans films: give them", 2);
   auto read = readPlanFilms(options, values, progress, json);
   if (const auto* failed = std::get_if<Outcome>(&read)) return *failed;
   const std::vector<PlanFilm>& films = std::get<std::vector<PlanFilm>>(read);
@@ -389,6 +389,13 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   if (options.help) return {helpText(), "", 0};
   if (options.version) return {"orvelane-calc " ORVELANE_VERSION "\n", "", 0};
   const bool json = options.output == Options::Output::Json;
+  // Without a film there are no streams to choose, and nothing would say the map went unused.
+  // The fields (--as-typed) take no map even with a film, and say so themselves.
+  if (!options.map.empty() && options.films.empty() && !options.asTyped) {
+    const auto map = streamMap(options.map);
+    if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
+    return said(json, "--map chooses among a film's streams: give the film", 2);
+  }
   if (!options.check.empty()) return runCheck(options, progress, json);
   if (options.films.size() > 1 || options.split) return runPlan(options, progress, json);
   const auto least = minVideoKbps(options);

@@ -7,6 +7,7 @@
 
 #include "orvelane/presets.h"
 #include "orvelane/utf8.h"
+#include "unknown_option.h"
 
 namespace orvelane::calc {
 
@@ -40,6 +41,25 @@ bool asksForJson(const std::vector<std::string>& arguments) {
 // A separator that could be read as part of a number would make the result ambiguous.
 bool isNumberCharacter(char32_t c) {
   return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E';
+}
+
+std::vector<std::string> longNames(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames())
+      names.push_back("--" + name);
+  }
+  return names;
+}
+
+// CLI11 says "--disc: 1 required TEXT missing"; GNU tools name the option that lacks its value.
+std::string missingValueText(const std::string& said) {
+  const std::size_t colon = said.find(':');
+  if (colon == std::string::npos || said.find(" required ", colon) == std::string::npos ||
+      !said.ends_with(" missing")) {
+    return said;
+  }
+  return "option '" + said.substr(0, colon) + "' requires an argument";
 }
 
 Parsed parseWithCli11(const std::vector<std::string>& arguments) {
@@ -88,6 +108,11 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   try {
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     app.parse(reversed);
+  } catch (const CLI::ExtrasError&) {
+    // Said as GNU tools say it, of the first one: the rest may follow from it.
+    return {std::nullopt, unknownOptionText(app.remaining().front(), longNames(app))};
+  } catch (const CLI::ArgumentMismatch& error) {
+    return {std::nullopt, missingValueText(error.what())};
   } catch (const CLI::ParseError& error) {
     return {std::nullopt, error.what()};
   }

@@ -119,8 +119,15 @@ TEST(OrvelaneCalc, StrictInvocations) {
        "{\"error\": \"--explain and --json cannot be given together\"}",
        "orvelane-calc: --explain and --json cannot be given together", 2},
       {"--disc bd --disc dvd --running-time 1:30:00", "6590.59259259259", "", 0},  // the last
-      {"--bogus", "", "orvelane-calc: The following argument was not expected: --bogus", 2},
-      {"--disc", "", "orvelane-calc: --disc: 1 required TEXT missing", 2},
+      // As GNU tools say it, with the option most likely meant where one stands out.
+      {"--bogus", "", "orvelane-calc: unrecognized option '--bogus'", 2},
+      {"--disc dvd --runing-time=1:00", "",
+       "orvelane-calc: unrecognized option '--runing-time=1:00'; did you mean '--running-time'?",
+       2},
+      {"--dis dvd", "", "orvelane-calc: unrecognized option '--dis'; did you mean '--disc'?", 2},
+      {"--cred 1", "", "orvelane-calc: unrecognized option '--cred'", 2},  // three begin so
+      {"--disc", "", "orvelane-calc: option '--disc' requires an argument", 2},
+      {"--disc dvd --check", "", "orvelane-calc: option '--check' requires an argument", 2},
       {"--version", "orvelane-calc " ORVELANE_VERSION, "", 0},
       {"-V", "orvelane-calc " ORVELANE_VERSION, "", 0},
       {"-h", "Usage: orvelane-calc [OPTION]... [FILM]...", "", 0},
@@ -219,6 +226,13 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
       {"--disc dvd --running-time 1:00 --min-video 1.5", "",
        "orvelane-calc: --min-video: '1.5' is not a whole number of Kbps (up to 18 digits)", 2},
       {"--disc dvd --split", "", "orvelane-calc: --split plans films: give them", 2},
+      {"--disc dvd --running-time 1:00 --split", "",
+       "orvelane-calc: --split plans films: give them", 2},
+      // A map with no film to choose from would go unused without a word.
+      {"--disc dvd --running-time 1:00 --map a:1", "",
+       "orvelane-calc: --map chooses among a film's streams: give the film", 2},
+      {"--disc dvd --running-time 1:00 --map s --check enc.mkv", "",
+       "orvelane-calc: --map chooses among a film's streams: give the film", 2},
       {"--disc dvd --running-time 1:00 --map v", "",
        "orvelane-calc: --map: 'v' is not a, a:N, s or s:N", 2},
       {"--disc dvd --running-time 1:00 --map a:x", "",
@@ -249,8 +263,8 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
        "orvelane-calc: --disc: '4.5' is not a whole number of megabytes or a disc name (dvd, "
        "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
        2},
-      {"--json --dics dvd", "{\"error\": \"The following argument was not expected: --dics\"}",
-       "orvelane-calc: The following argument was not expected: --dics", 2},
+      {"--json --dics dvd", "{\"error\": \"unrecognized option '--dics'; did you mean '--disc'?\"}",
+       "orvelane-calc: unrecognized option '--dics'; did you mean '--disc'?", 2},
   });
   // Control characters in a value are shown, never sent to the terminal: one line each.
   const Outcome escaped = run({"--disc", "\x1b[31mX\nfake", "--running-time", "1"});
