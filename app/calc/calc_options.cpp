@@ -62,6 +62,20 @@ std::string missingValueText(const std::string& said) {
   return "option '" + said.substr(0, colon) + "' requires an argument";
 }
 
+// Where "--" ends the options, if it does. GNU tools take every argument after it as an operand;
+// CLI11 lets it end --check's list of files and then goes on reading options.
+std::size_t endOfOptions(const std::vector<std::string>& arguments, const CLI::App& app) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") return i;
+    if (!argument.starts_with("--") || argument.find('=') != std::string::npos) continue;
+    // The argument after an option that takes a value is that value, even "--".
+    const CLI::Option* option = app.get_option_no_throw(argument);
+    if (option != nullptr && option->get_items_expected_max() > 0) ++i;
+  }
+  return arguments.size();
+}
+
 Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   if (const auto flag = flagWithValue(arguments)) {
     const std::string name = flag->substr(0, flag->find('='));
@@ -106,8 +120,12 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   app.add_flag("-V,--version", options.version);
   app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   try {
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    const std::size_t end = endOfOptions(arguments, app);
+    const auto options_end = arguments.begin() + static_cast<std::ptrdiff_t>(end);
+    std::vector<std::string> reversed(std::make_reverse_iterator(options_end), arguments.rend());
     app.parse(reversed);
+    if (end < arguments.size())
+      options.films.insert(options.films.end(), options_end + 1, arguments.end());
   } catch (const CLI::ExtrasError&) {
     // Said as GNU tools say it, of the first one: the rest may follow from it.
     return {std::nullopt, unknownOptionText(app.remaining().front(), longNames(app))};

@@ -233,6 +233,9 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
        "orvelane-calc: --map chooses among a film's streams: give the film", 2},
       {"--disc dvd --running-time 1:00 --map s --check enc.mkv", "",
        "orvelane-calc: --map chooses among a film's streams: give the film", 2},
+      // "--" ends the options even after --check's files: what follows is a film.
+      {"--disc dvd --check enc.mkv -- --json", "",
+       "orvelane-calc: --json: No such file or directory", 1},
       {"--disc dvd --running-time 1:00 --map v", "",
        "orvelane-calc: --map: 'v' is not a, a:N, s or s:N", 2},
       {"--disc dvd --running-time 1:00 --map a:x", "",
