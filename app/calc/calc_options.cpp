@@ -128,7 +128,7 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
       options.films.insert(options.films.end(), options_end + 1, arguments.end());
   } catch (const CLI::ExtrasError&) {
     // Said as GNU tools say it, of the first one: the rest may follow from it.
-    return {std::nullopt, unknownOptionText(app.remaining().front(), longNames(app))};
+    return {std::nullopt, orvelane::unknownOptionText(app.remaining().front(), longNames(app))};
   } catch (const CLI::ArgumentMismatch& error) {
     return {std::nullopt, missingValueText(error.what())};
   } catch (const CLI::ParseError& error) {

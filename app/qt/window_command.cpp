@@ -2,6 +2,10 @@
 #include "window_command.h"
 
 #include <QCommandLineParser>
+#include <string>
+#include <vector>
+
+#include "unknown_option.h"
 
 namespace orvelane::qt {
 
@@ -21,6 +25,13 @@ WindowCommand parseWindowCommand(const QStringList& arguments) {
   } else if (!parsed) {
     command.kind = WindowCommand::Kind::Usage;
     command.problem = parser.errorText();
+    // Said as orvelane-calc and GNU tools say it; Qt gives the name without its dashes.
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+      static const std::vector<std::string> known{"--help", "--version"};
+      const QString name = unknown.front();
+      const QString given = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+      command.problem = QString::fromStdString(unknownOptionText(given.toStdString(), known));
+    }
   } else {
     command.films = parser.positionalArguments();
   }

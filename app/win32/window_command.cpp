@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "unknown_option.h"
+
 namespace orvelane::win32 {
 
 WindowCommand parseWindowCommand(const std::vector<std::string>& arguments) {
@@ -20,7 +22,8 @@ WindowCommand parseWindowCommand(const std::vector<std::string>& arguments) {
     } else if (argument == "-V" || argument == "--version") {
       version = true;
     } else if (command.problem.empty()) {
-      command.problem = "unknown option '" + argument + "'";
+      static const std::vector<std::string> known{"--help", "--version"};
+      command.problem = unknownOptionText(argument, known);
     }
   }
   // Asked for anywhere, they are answered, whatever else is wrong.

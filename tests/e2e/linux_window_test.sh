@@ -61,7 +61,7 @@ start_x_session
 echo "0d. an option it does not know is bad usage: status 2, and no window"
 status=0
 "$program" --bogus >"$work/run0.log" 2>&1 || status=$?
-[ "$status" -eq 2 ] && [ "$(head -n 1 "$work/run0.log")" = "orvelane: Unknown option 'bogus'." ] ||
+[ "$status" -eq 2 ] && [ "$(head -n 1 "$work/run0.log")" = "orvelane: unrecognized option '--bogus'" ] ||
   fail "--bogus: status $status, said '$(head -n 1 "$work/run0.log")'"
 
 echo "1. first start with no settings, type 'd' into the disc list"

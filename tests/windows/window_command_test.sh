@@ -23,7 +23,8 @@ done <<EOT
 --help|Usage: orvelane.exe [OPTION]... [FILM]...||0
 -h film.mkv|Usage: orvelane.exe [OPTION]... [FILM]...||0
 film.mkv --version|orvelane ${ORVELANE_VERSION:-}||0
--dash.mkv||orvelane: unknown option '-dash.mkv'|2
---platform xcb||orvelane: unknown option '--platform'|2
+-dash.mkv||orvelane: unrecognized option '-dash.mkv'|2
+--platform xcb||orvelane: unrecognized option '--platform'|2
+--hlep||orvelane: unrecognized option '--hlep'; did you mean '--help'?|2
 EOT
 [ "$failures" -eq 0 ]

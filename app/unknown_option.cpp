@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvelane::calc {
+namespace orvelane {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::string unknownOptionText(std::string_view argument, std::span<const std::st
   return text;
 }
 
-}  // namespace orvelane::calc
+}  // namespace orvelane
