@@ -78,7 +78,8 @@ std::string discMegabytes(const Options& options) {
   if (auto megabytes = presetMegabytes(*options.disc)) return *megabytes;
   if (isWholeNumber(*options.disc)) return *options.disc;
   throw Problem{"--disc: '" + *options.disc +
-                "' is not a whole number of megabytes or a disc name (" + discNameList() + ")"};
+                "' is not a whole number of megabytes (up to 18 digits) or a disc name (" +
+                discNameList() + ")"};
 }
 
 std::optional<std::int64_t> givenAudio(const Options& options) {

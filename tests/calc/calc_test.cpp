@@ -68,15 +68,18 @@ TEST(OrvelaneCalc, StrictInvocations) {
       {"--running-time 1", "", "orvelane-calc: no disc: give --disc with megabytes or a disc name",
        2},
       {"--disc 4.37 --running-time 1", "",
-       "orvelane-calc: --disc: '4.37' is not a whole number of megabytes or a disc name (dvd, "
+       "orvelane-calc: --disc: '4.37' is not a whole number of megabytes (up to 18 digits) or a "
+       "disc name (dvd, "
        "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
        2},
       {"--disc -5 --running-time 1", "",
-       "orvelane-calc: --disc: '-5' is not a whole number of megabytes or a disc name (dvd, "
+       "orvelane-calc: --disc: '-5' is not a whole number of megabytes (up to 18 digits) or a disc "
+       "name (dvd, "
        "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
        2},
       {"--disc 1234567890123456789 --running-time 1", "",
-       "orvelane-calc: --disc: '1234567890123456789' is not a whole number of megabytes or a disc "
+       "orvelane-calc: --disc: '1234567890123456789' is not a whole number of megabytes (up to 18 "
+       "digits) or a disc "
        "name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
        2},
       {"--disc dvd --running-time 1 --audio 1a92", "",
@@ -261,9 +264,11 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
       {"--version=0", "", "orvelane-calc: --version takes no value: '--version=0'", 2},
       {"--as-typed=1", "", "orvelane-calc: --as-typed takes no value: '--as-typed=1'", 2},
       {"--json --disc 4.5 --running-time 1",
-       "{\"error\": \"--disc: '4.5' is not a whole number of megabytes or a disc name (dvd, "
+       "{\"error\": \"--disc: '4.5' is not a whole number of megabytes (up to 18 digits) or a disc "
+       "name (dvd, "
        "dvd-dl, bd, bd-dl, bd-xl, bd-ql)\"}",
-       "orvelane-calc: --disc: '4.5' is not a whole number of megabytes or a disc name (dvd, "
+       "orvelane-calc: --disc: '4.5' is not a whole number of megabytes (up to 18 digits) or a "
+       "disc name (dvd, "
        "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
        2},
       {"--json --dics dvd", "{\"error\": \"unrecognized option '--dics'; did you mean '--disc'?\"}",
@@ -274,7 +279,8 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
   EXPECT_EQ(escaped.status, 2);
   EXPECT_EQ(escaped.err,
             "orvelane-calc: --disc: '\\u001b[31mX\\u000afake' is not a whole number of megabytes "
-            "or a disc name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)\nTry 'orvelane-calc --help'.\n");
+            "(up to 18 digits) or a disc name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)\nTry "
+            "'orvelane-calc --help'.\n");
 }
 
 // A film named beside both figures it would give is not needed, so not read: no build and no
