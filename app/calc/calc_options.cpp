@@ -126,9 +126,11 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
     app.parse(reversed);
     if (end < arguments.size())
       options.films.insert(options.films.end(), options_end + 1, arguments.end());
-  } catch (const CLI::ExtrasError&) {
+  } catch (const CLI::ExtrasError& error) {
     // Said as GNU tools say it, of the first one: the rest may follow from it.
-    return {std::nullopt, orvelane::unknownOptionText(app.remaining().front(), longNames(app))};
+    const std::vector<std::string> unknown = app.remaining();
+    if (unknown.empty()) return {std::nullopt, error.what()};
+    return {std::nullopt, orvelane::unknownOptionText(unknown.front(), longNames(app))};
   } catch (const CLI::ArgumentMismatch& error) {
     return {std::nullopt, missingValueText(error.what())};
   } catch (const CLI::ParseError& error) {
