@@ -236,9 +236,6 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
        "orvelane-calc: --map chooses among a film's streams: give the film", 2},
       {"--disc dvd --running-time 1:00 --map s --check enc.mkv", "",
        "orvelane-calc: --map chooses among a film's streams: give the film", 2},
-      // "--" ends the options even after --check's files: what follows is a film.
-      {"--disc dvd --check enc.mkv -- --json", "",
-       "orvelane-calc: --json: No such file or directory", 1},
       {"--disc dvd --running-time 1:00 --map v", "",
        "orvelane-calc: --map: 'v' is not a, a:N, s or s:N", 2},
       {"--disc dvd --running-time 1:00 --map a:x", "",
@@ -293,14 +290,18 @@ TEST(OrvelaneCalc, AFilmWhoseFiguresAreAllGivenIsNotRead) {
   });
 }
 
-// "--" ends the options: what follows is the media file, which a build without a demuxer
-// cannot read and says so.
+// "--" ends the options, after --check's files as well: what follows is the media file, which a
+// build without a demuxer cannot read and says so.
 TEST(OrvelaneCalc, AfterTheOptionsComesTheMediaFile) {
-  const Outcome outcome = runWords("--disc dvd --running-time 1:00:00 -- --json");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, ORVELANE_MEDIA ? "orvelane-calc: --json: No such file or directory\n"
-                                        : "orvelane-calc: this build cannot read films\n");
+  for (const char* arguments :
+       {"--disc dvd --running-time 1:00:00 -- --json", "--disc dvd --check enc.mkv -- --json"}) {
+    SCOPED_TRACE(arguments);
+    const Outcome outcome = runWords(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, ORVELANE_MEDIA ? "orvelane-calc: --json: No such file or directory\n"
+                                          : "orvelane-calc: this build cannot read films\n");
+  }
 }
 
 // The window's cleaning, clamps and initial texts: what the window shows for the same keys.
