@@ -30,11 +30,13 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 // The one known option that the name begins, else the one nearest it by a typo or two.
 std::optional<std::string> likelyMeant(std::string_view name, std::span<const std::string> known) {
   constexpr std::size_t kMostTypos = 2;
-  std::vector<std::string> begun;
-  for (const std::string& option : known)
-    if (name.size() > 2 && option.starts_with(name)) begun.push_back(option);
-  if (begun.size() == 1) return begun.front();
-  if (!begun.empty()) return std::nullopt;
+  // A name past its dashes that begins one option only is that option, as getopt takes it.
+  if (name.size() > 2) {
+    const auto begins = [&](const std::string& option) { return option.starts_with(name); };
+    const auto count = std::ranges::count_if(known, begins);
+    if (count == 1) return *std::ranges::find_if(known, begins);
+    if (count > 1) return std::nullopt;
+  }
 
   std::optional<std::string> nearest;
   std::size_t least = kMostTypos + 1;

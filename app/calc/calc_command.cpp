@@ -392,7 +392,7 @@ Outcome run(const std::vector<std::string>& arguments, const media::Progress& pr
   // Without a film there are no streams to choose, and nothing would say the map went unused.
   // The fields (--as-typed) take no map even with a film, and say so themselves.
   if (!options.map.empty() && options.films.empty() && !options.asTyped) {
-    const auto map = streamMap(options.map);
+    const auto map = mapOf(options);
     if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
     return said(json, "--map chooses among a film's streams: give the film", 2);
   }

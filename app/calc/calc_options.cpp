@@ -52,28 +52,26 @@ std::vector<std::string> longNames(const CLI::App& app) {
   return names;
 }
 
-// CLI11 says "--disc: 1 required TEXT missing"; GNU tools name the option that lacks its value.
-std::string missingValueText(const std::string& said) {
-  const std::size_t colon = said.find(':');
-  if (colon == std::string::npos || said.find(" required ", colon) == std::string::npos ||
-      !said.ends_with(" missing")) {
-    return said;
-  }
-  return "option '" + said.substr(0, colon) + "' requires an argument";
-}
+// The options as CLI11 is to read them: up to the "--" that ends them, if one does. GNU tools take
+// every argument after it as an operand; CLI11 lets it end --check's list of files and then goes
+// on reading options.
+struct OptionWords {
+  std::size_t end = 0;
+  std::optional<std::string> lacksValue;  // the last word, an option with nothing after it
+};
 
-// Where "--" ends the options, if it does. GNU tools take every argument after it as an operand;
-// CLI11 lets it end --check's list of files and then goes on reading options.
-std::size_t endOfOptions(const std::vector<std::string>& arguments, const CLI::App& app) {
+OptionWords optionWords(const std::vector<std::string>& arguments, const CLI::App& app) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--") return i;
+    if (argument == "--") return {i, {}};
     if (!argument.starts_with("--") || argument.find('=') != std::string::npos) continue;
     // The argument after an option that takes a value is that value, even "--".
     const CLI::Option* option = app.get_option_no_throw(argument);
-    if (option != nullptr && option->get_items_expected_max() > 0) ++i;
+    if (option == nullptr || option->get_items_expected_max() == 0) continue;
+    if (i + 1 == arguments.size()) return {arguments.size(), argument};
+    ++i;
   }
-  return arguments.size();
+  return {arguments.size(), {}};
 }
 
 Parsed parseWithCli11(const std::vector<std::string>& arguments) {
@@ -119,20 +117,21 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
   app.add_flag("-h,--help", options.help);
   app.add_flag("-V,--version", options.version);
   app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  const OptionWords words = optionWords(arguments, app);
+  // Said as GNU tools say it; CLI11 would say "--disc: 1 required TEXT missing".
+  if (words.lacksValue)
+    return {std::nullopt, "option '" + *words.lacksValue + "' requires an argument"};
   try {
-    const std::size_t end = endOfOptions(arguments, app);
-    const auto options_end = arguments.begin() + static_cast<std::ptrdiff_t>(end);
-    std::vector<std::string> reversed(std::make_reverse_iterator(options_end), arguments.rend());
+    const auto optionsEnd = arguments.begin() + static_cast<std::ptrdiff_t>(words.end);
+    std::vector<std::string> reversed(std::make_reverse_iterator(optionsEnd), arguments.rend());
     app.parse(reversed);
-    if (end < arguments.size())
-      options.films.insert(options.films.end(), options_end + 1, arguments.end());
+    if (optionsEnd != arguments.end())
+      options.films.insert(options.films.end(), optionsEnd + 1, arguments.end());
   } catch (const CLI::ExtrasError& error) {
     // Said as GNU tools say it, of the first one: the rest may follow from it.
     const std::vector<std::string> unknown = app.remaining();
     if (unknown.empty()) return {std::nullopt, error.what()};
-    return {std::nullopt, orvelane::unknownOptionText(unknown.front(), longNames(app))};
-  } catch (const CLI::ArgumentMismatch& error) {
-    return {std::nullopt, missingValueText(error.what())};
+    return {std::nullopt, unknownOptionText(unknown.front(), longNames(app))};
   } catch (const CLI::ParseError& error) {
     return {std::nullopt, error.what()};
   }
