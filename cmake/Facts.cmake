@@ -7,6 +7,8 @@ set(ORVELANE_AUTHOR Zhuvarnis)
 set(ORVELANE_AUTHOR_PAGE https://zhuvarnis.example.org)
 set(ORVELANE_AUTHOR_EMAIL zhuvarnis@example.org)
 set(ORVELANE_CONTACT_PAGE https://t.me/zhuvarnis)
+# The maker's name, under which the window's values are kept (the registry key, the settings folder).
+set(ORVELANE_MAKER Kandrimo)
 # The Debian package that brings Liberation Sans, which the window is measured in on Linux.
 set(ORVELANE_FONTS_PACKAGE fonts-liberation2)
 

@@ -12,6 +12,7 @@
 #include "fuzz_input.h"
 #include "orvelane/ascii.h"
 #include "orvelane/settings/reg_document.h"
+#include "orvelane/settings_key.h"
 #include "orvelane/utf8.h"
 
 namespace {
@@ -20,7 +21,7 @@ using namespace orvelane;
 using settings::RegDocument;
 using settings::RegValue;
 
-constexpr std::string_view kKeyPath = "HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane";
+constexpr std::string_view kKeyPath = kSettingsKeyPath;
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 
 void check(bool condition, const std::string& what) {

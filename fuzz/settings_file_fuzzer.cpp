@@ -16,13 +16,14 @@
 #include "form_invariants.h"
 #include "orvelane/settings/reg_document.h"
 #include "orvelane/settings/reg_file_hive.h"
+#include "orvelane/settings_key.h"
 
 namespace {
 
 using namespace orvelane;
 namespace fs = std::filesystem;
 
-constexpr std::string_view kKeyPath = "HKEY_CURRENT_USER\\Software\\Kandrimo\\Orvelane";
+constexpr std::string_view kKeyPath = kSettingsKeyPath;
 
 void check(bool condition, const std::string& what) {
   if (condition) return;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "calc_main.h"
+#include "orvelane/calc/calc_main.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,7 +8,7 @@
 #include <exception>
 #include <optional>
 
-#include "calc_command.h"
+#include "orvelane/calc/calc_command.h"
 
 namespace orvelane::calc {
 

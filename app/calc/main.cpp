@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "calc_main.h"
+#include "orvelane/calc/calc_main.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "calc_main.h"
-#include "windows_console.h"
+#include "orvelane/calc/calc_main.h"
+#include "orvelane/program/windows_console.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 
 namespace orvelane::calc {
 
+using plan::PlanFilm;
+using plan::PlanValues;
+
 namespace {
 
 void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& values) {

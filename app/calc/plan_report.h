@@ -4,23 +4,23 @@
 #include <span>
 #include <string>
 
-#include "season.h"
+#include "orvelane/plan/disc_plan.h"
 
 namespace orvelane::calc {
 
 // One disc's films and their plan.
 struct DiscReport {
-  std::span<const PlanFilm> films;
-  const DiscPlan& plan;
+  std::span<const plan::PlanFilm> films;
+  const plan::DiscPlan& plan;
 };
 
 // A row for each film (what it gave, its credits, its planned size), then the calculation over
 // them all, then the total against the disc.
-std::string explainDisc(const DiscReport& disc, const PlanValues& values);
+std::string explainDisc(const DiscReport& disc, const plan::PlanValues& values);
 std::string jsonDisc(const DiscReport& disc);
 
 // The discs in turn, numbered from 1.
-std::string explainDiscs(std::span<const DiscReport> discs, const PlanValues& values);
+std::string explainDiscs(std::span<const DiscReport> discs, const plan::PlanValues& values);
 std::string jsonDiscs(std::span<const DiscReport> discs);
 // A line per disc: its number, its bitrate and its films, separated by tabs.
 std::string discLines(std::span<const DiscReport> discs);

@@ -15,6 +15,7 @@
 #include "orvelane/form1.h"
 #include "orvelane/settings/hive_path.h"
 #include "orvelane/settings/reg_file_hive.h"
+#include "orvelane/settings_key.h"
 #include "orvelane/ui/form_description.h"
 #include "qt_platform.h"
 #include "qt_text.h"
@@ -54,7 +55,7 @@ int runWindow(orvelane::qt::GuardedApplication& application) {
     return 2;
   }
   QApplication::setApplicationName(qt::toQString(ui::windowDescription().caption));
-  QApplication::setOrganizationName("Kandrimo");
+  QApplication::setOrganizationName(qt::toQString(kMakerName));
   QGuiApplication::setDesktopFileName(ORVELANE_APP_ID);
   QApplication::setWindowIcon(qt::applicationIcon());
   qt::installFontSubstitutes();

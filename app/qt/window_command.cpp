@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "unknown_option.h"
+#include "orvelane/program/unknown_option.h"
+#include "orvelane/settings_key.h"
+#include "qt_text.h"
 
 namespace orvelane::qt {
 
@@ -40,17 +42,24 @@ WindowCommand parseWindowCommand(const QStringList& arguments) {
 
 QString windowHelpText() {
   return QStringLiteral(
-      "Usage: orvelane [OPTION]... [FILM]...\n"
-      "Opens the Orvelane window, which works out the video bitrate (Kbps) at which to encode\n"
-      "the main part of a film so that the whole film fills a recordable disc. With FILM, the\n"
-      "film's running time and audio bitrate go into the window, read as orvelane-calc reads\n"
-      "them; several films give their running times summed and their audio weighted by time.\n"
-      "\n"
-      "  -h, --help     show this help and exit\n"
-      "  -V, --version  show the version and exit\n"
-      "\n"
-      "Qt's own options are taken too (-platform NAME, -display DISPLAY, ...). The values are\n"
-      "kept in ${XDG_CONFIG_HOME:-$HOME/.config}/Kandrimo/Orvelane.reg. See orvelane(1).\n");
+             "Usage: orvelane [OPTION]... [FILM]...\n"
+             "Opens the Orvelane window, which works out the video bitrate (Kbps) at which to "
+             "encode\n"
+             "the main part of a film so that the whole film fills a recordable disc. With FILM, "
+             "the\n"
+             "film's running time and audio bitrate go into the window, read as orvelane-calc "
+             "reads\n"
+             "them; several films give their running times summed and their audio weighted by "
+             "time.\n"
+             "\n"
+             "  -h, --help     show this help and exit\n"
+             "  -V, --version  show the version and exit\n"
+             "\n"
+             "Qt's own options are taken too (-platform NAME, -display DISPLAY, ...). The values "
+             "are\n"
+             "kept in ${XDG_CONFIG_HOME:-$HOME/.config}/") +
+         toQString(kMakerName) + QStringLiteral("/") + toQString(kProgramName) +
+         QStringLiteral(".reg. See orvelane(1).\n");
 }
 
 QString windowVersionText() {

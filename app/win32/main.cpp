@@ -10,11 +10,11 @@
 
 #include "main_window.h"
 #include "orvelane/form1.h"
+#include "orvelane/program/windows_console.h"
 #include "orvelane/settings/windows_registry.h"
 #include "win32_platform.h"
 #include "win32_text.h"
 #include "window_command.h"
-#include "windows_console.h"
 
 namespace {
 

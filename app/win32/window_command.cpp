@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "window_command.h"
 
+#include <string>
 #include <string_view>
 
-#include "unknown_option.h"
+#include "orvelane/program/unknown_option.h"
+#include "orvelane/settings_key.h"
 
 namespace orvelane::win32 {
 
@@ -48,8 +50,8 @@ std::string windowHelpText() {
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"
-         "The values are kept in the registry, under HKEY_CURRENT_USER\\Software\\Kandrimo\\"
-         "Orvelane.\n";
+         "The values are kept in the registry, under " +
+         std::string(kSettingsKeyPath) + ".\n";
 }
 
 std::string windowVersionText() {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "orvelane/disc_bytes.h"
 #include "orvelane/extended.h"
 #include "orvelane/form1.h"
 #include "orvelane/normalise.h"
@@ -31,9 +32,7 @@ void TForm1::Label8Click() {
 void TForm1::diskSizeChange() {
   if (diskSize.text().empty()) return;
   formatControlDigits();
-  // Exact: up to 18 digits times 2^20 fits 128 bits, so no byte count ever wraps around.
-  const Int128 bytes = Int128(strToInt64(diskSize.text())) * 1024 * 1024;
-  diskSizeBytes.setText(bytes.str());
+  diskSizeBytes.setText(discBytes(strToInt64(diskSize.text())).str());
   calculateBitrate();
 }
 

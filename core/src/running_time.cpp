@@ -27,14 +27,4 @@ std::string runTooLongTogether(std::int64_t seconds) {
          clockText(kLongestRunningSeconds) + ", the most the calculator takes";
 }
 
-std::int64_t timeWeightedKbps(std::span<const TimedBitrate> parts) {
-  Int128 kilobits = 0, seconds = 0;
-  for (const TimedBitrate& part : parts) {
-    kilobits += Int128(part.kbps) * part.seconds;
-    seconds += part.seconds;
-  }
-  if (seconds == 0) return 0;
-  return static_cast<std::int64_t>((kilobits + seconds - 1) / seconds);
-}
-
 }  // namespace orvelane

@@ -7,13 +7,12 @@
 #include "orvelane/form1.h"
 #include "orvelane/presets.h"
 #include "orvelane/registry.h"
+#include "orvelane/settings_key.h"
 
-// Loading and saving the window's values under HKEY_CURRENT_USER\Software\Kandrimo\Orvelane.
+// Loading and saving the window's values under the settings key.
 namespace orvelane {
 
 namespace {
-
-constexpr std::string_view kSettingsKey = "Software\\Kandrimo\\Orvelane";
 
 struct StoredValue {
   std::string_view name;

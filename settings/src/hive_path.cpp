@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "orvelane/settings_key.h"
 
 namespace orvelane::settings {
 
@@ -35,7 +38,7 @@ std::optional<fs::path> defaultHivePath() {
   } else {
     return std::nullopt;
   }
-  return config / "Kandrimo" / "Orvelane.reg";
+  return config / kMakerName / (std::string(kProgramName) + ".reg");
 }
 
 }  // namespace orvelane::settings

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "calc_command.h"
 #include "fakes.h"
+#include "orvelane/calc/calc_command.h"
 
 namespace orvelane::calc {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "calc_command.h"
+#include "orvelane/calc/calc_command.h"
 
 namespace orvelane::calc {
 namespace {

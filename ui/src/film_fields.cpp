@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/ui/film_fields.h"
 
-#include <limits>
 #include <optional>
 
+#include "orvelane/plan/films_together.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::ui {
@@ -47,27 +47,22 @@ std::vector<std::string> putFilmIntoForm(TForm1& form, const std::string& path,
 std::vector<std::string> putFilmsIntoForm(TForm1& form, const std::vector<std::string>& paths,
                                           const std::vector<media::FilmReading>& readings) {
   if (paths.size() == 1) return putFilmIntoForm(form, paths.front(), readings.front());
-  std::int64_t seconds = 0;
-  std::vector<TimedBitrate> audio;
+  std::vector<plan::TimedBitrate> films;
   const std::string* audioProblem = nullptr;
   for (const media::FilmReading& reading : readings) {
     if (reading.cancelled) return {};
     if (auto problem = unusable(reading)) return {*problem};
     const media::FilmFacts& facts = *reading.facts;
-    const std::int64_t film = *facts.runningSeconds;
-    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
-    seconds = film > kMost - seconds ? kMost : seconds + film;
-    if (facts.audioKbps) {
-      audio.push_back({*facts.audioKbps, *facts.runningSeconds});
-    } else if (!audioProblem) {
-      audioProblem = &facts.audioProblem;
-    }
+    films.push_back({facts.audioKbps.value_or(0), *facts.runningSeconds});
+    if (!facts.audioKbps && !audioProblem) audioProblem = &facts.audioProblem;
   }
-  if (seconds > kLongestRunningSeconds) return {runTooLongTogether(seconds)};
+  const plan::FilmsTogether together = plan::filmsTogether(films);
+  if (together.runningSeconds > kLongestRunningSeconds)
+    return {runTooLongTogether(together.runningSeconds)};
 
-  putRunningTime(form, seconds);
+  putRunningTime(form, together.runningSeconds);
   if (audioProblem) return {*audioProblem + "; the running time was filled in"};
-  form.audioBitrate.setText(std::to_string(timeWeightedKbps(audio)));
+  form.audioBitrate.setText(std::to_string(together.audioKbps));
   return {};
 }
 

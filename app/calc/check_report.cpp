@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "check_report.h"
+
+#include <sstream>
+
+#include "output_text.h"
+#include "report_parts.h"
+
+namespace orvelane::calc {
+
+using plan::EncodeCheck;
+using plan::EncodedFile;
+
+namespace {
+
+// A share of the disc, in per cent to two decimals.
+std::string percentText(const Int128& part, const Int128& whole, char32_t separator) {
+  if (whole == 0) return "-";
+  return fixed(plan::Wide(part) * 100 / plan::Wide(whole), 2, separator);
+}
+
+}  // namespace
+
+std::string checkText(const EncodeCheck& check, char32_t separator) {
+  std::ostringstream out;
+  for (const EncodedFile& file : check.files)
+    out << "File:             " << oneLine(file.path) << ", " << file.bytes.str() << " bytes\n";
+  out << "Files:            " << check.bytes.str() << " bytes\n"
+      << "Disc:             " << check.discBytes.str() << " bytes\n";
+  if (check.over()) {
+    out << "Over by:          " << (check.bytes - check.discBytes).str()
+        << " bytes = " << percentText(check.bytes - check.discBytes, check.discBytes, separator)
+        << " % of the disc\n";
+  } else {
+    out << "Spare:            " << (check.discBytes - check.bytes).str() << " bytes\n";
+  }
+  if (check.second) {
+    const EncodeCheck::SecondEncode& second = *check.second;
+    out << "Video written:    " << second.writtenVideoBytes.str() << " bytes at "
+        << second.first.text << " Kbps; the plan gave it " << second.plannedVideoBytes.str()
+        << " bytes\n";
+    if (second.kbps) {
+      out << "Second encode:    " << second.kbps->text << " Kbps\n";
+    } else {
+      out << "Second encode:    none: the files hold no video beyond the plan's audio, credits "
+             "and overhead\n";
+    }
+  }
+  return out.str();
+}
+
+std::string checkJson(const EncodeCheck& check) {
+  std::ostringstream out;
+  out << "{\"files\":[";
+  for (std::size_t i = 0; i < check.files.size(); ++i) {
+    out << (i > 0 ? "," : "") << "{\"file\":" << jsonString(check.files[i].path)
+        << ",\"bytes\":" << jsonInteger(check.files[i].bytes) << "}";
+  }
+  out << "],\"filesBytes\":" << jsonInteger(check.bytes)
+      << ",\"discBytes\":" << jsonInteger(check.discBytes)
+      << ",\"fits\":" << (check.over() ? "false" : "true");
+  if (check.over()) {
+    out << ",\"overBytes\":" << jsonInteger(check.bytes - check.discBytes)
+        << ",\"overPercentOfDisc\":"
+        << percentText(check.bytes - check.discBytes, check.discBytes, U'.');
+  } else {
+    out << ",\"spareBytes\":" << jsonInteger(check.discBytes - check.bytes);
+  }
+  if (check.second) {
+    const EncodeCheck::SecondEncode& second = *check.second;
+    out << ",\"firstEncodeKbps\":" << numberText(second.first.kbps, U'.')
+        << ",\"plannedVideoBytes\":" << jsonInteger(second.plannedVideoBytes)
+        << ",\"writtenVideoBytes\":" << jsonInteger(second.writtenVideoBytes);
+    if (second.kbps) {
+      out << ",\"secondEncode\":" << jsonString(second.kbps->text)
+          << ",\"secondEncodeKbps\":" << numberText(second.kbps->kbps, U'.');
+    }
+  }
+  out << "}\n";
+  return out.str();
+}
+
+std::string overTheDisc(const EncodeCheck& check) {
+  return "the files run over the disc by " + (check.bytes - check.discBytes).str() + " bytes (" +
+         percentText(check.bytes - check.discBytes, check.discBytes, U'.') + " % of it)";
+}
+
+}  // namespace orvelane::calc

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "film_report.h"
+
+#include <sstream>
+
+#include "output_text.h"
+#include "report_parts.h"
+
+namespace orvelane::calc {
+
+std::string explainText(const FilmCalculation& calculation, char32_t separator) {
+  const auto& [inputs, in, b, result, size, film, container] = calculation;
+  std::ostringstream out;
+  if (film) explainFilm(out, *film);
+  explainSteps(out, {in, b, result, numberText(b.result, separator), container}, separator);
+  if (b.runningTime > 0) explainPlannedSize(out, size, countsCreditsOnce(in, b), separator);
+  return out.str();
+}
+
+std::string jsonText(const FilmCalculation& calculation) {
+  const auto& [inputs, in, b, result, size, film, container] = calculation;
+  std::ostringstream out;
+  out << "{\"inputs\":{"
+      << "\"discSize\":" << jsonString(inputs.disc)
+      << ",\"audioBitrate\":" << jsonString(inputs.audio)
+      << ",\"creditsBitrate\":" << jsonString(inputs.creditsBitrate)
+      << ",\"overhead\":" << jsonString(inputs.overhead)
+      << ",\"runningTime\":" << jsonString(inputs.runningTime)
+      << ",\"creditsStart\":" << jsonString(inputs.creditsStart)
+      << "},\"discBytes\":" << jsonInteger(size.discBytes);
+  jsonSteps(out, b);
+  if (film) {
+    out << ",\"film\":{";
+    jsonFilmFields(out, *film);
+    out << "}";
+  }
+  if (b.runningTime > 0) jsonPlannedSize(out, size);
+  if (container) jsonContainer(out, *container);
+  jsonResult(out, result);
+  out << "}\n";
+  return out.str();
+}
+
+}  // namespace orvelane::calc

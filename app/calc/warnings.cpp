@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "warnings.h"
+
+#include "orvelane/running_time.h"
+#include "output_text.h"
+
+namespace orvelane::calc {
+
+std::string filmWarnings(const plan::FilmRead& film) {
+  const media::FilmFacts& facts = film.facts;
+  const std::string name = oneLine(film.path);
+  std::string text;
+  if (facts.statedSeconds && facts.runningSeconds) {
+    text += "orvelane-calc: " + name + ": the file ends before its header says: it holds " +
+            clockText(*facts.runningSeconds) + " of the " + clockText(*facts.statedSeconds) +
+            " stated; planned with what it holds\n";
+  }
+  for (const int stream : facts.unidentifiedStreams) {
+    text += "orvelane-calc: " + name + ": stream " + std::to_string(stream) +
+            " cannot be identified and is not counted\n";
+  }
+  return text;
+}
+
+std::string filmWarnings(std::span<const plan::PlanFilm> films) {
+  std::string warnings;
+  for (const plan::PlanFilm& film : films)
+    warnings += filmWarnings(film.read);
+  return warnings;
+}
+
+std::string cappedWarning(const plan::ContainerReport& container) {
+  if (!container.cappedAt) return {};
+  return "orvelane-calc: the video is held to " + std::to_string(container.cappedAt->videoKbps) +
+         " Kbps, the most " + std::string(container.cappedAt->format) +
+         " players read; the disc has room for " + container.uncappedText + " Kbps\n";
+}
+
+}  // namespace orvelane::calc

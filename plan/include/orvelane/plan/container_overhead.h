@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orvelane/plan/numbers.h"
+
+namespace orvelane::plan {
+
+// What a film is muxed into, as ffmpeg and mkvmerge write each.
+enum class Container { Matroska, Mp4, Ts, M2ts, Vob };
+
+// --container names: mkv, mp4, ts, m2ts, vob.
+std::optional<Container> containerNamed(std::string_view name);
+std::string_view nameOf(Container container);
+std::string containerNames();
+// Every container, in the order of their names.
+std::span<const Container> containers();
+
+// One kept audio or subtitle stream.
+struct StreamRate {
+  Rational kbps;
+  Rational packetsPerSecond;
+};
+
+// One film's streams as the container packs them, the video apart: its bitrate is the unknown.
+struct MuxedFilm {
+  Rational framesPerSecond;
+  std::vector<StreamRate> audio;
+  std::vector<StreamRate> subtitles;
+  std::int64_t runningSeconds = 0;
+};
+
+// Packets a second taken for a stream whose rate the film does not give: more than any common
+// audio codec writes at 48 kHz (AAC 46.875, Opus 50), and a subtitle event a second shown and
+// cleared.
+inline constexpr std::int64_t kAudioPacketsUnknown = 50;
+inline constexpr std::int64_t kSubtitlePacketsUnknown = 2;
+
+// A disc of more than 4 GiB holds files that MP4 offsets in 8 bytes.
+inline bool holdsLargeFiles(std::int64_t discMegabytes) {
+  return discMegabytes > 4096;
+}
+
+// The whole Kbps, rounded up, that the container adds over the films' running time when the video
+// runs at videoKbps: headers, packets, indexes and padding. largeFile: the file may pass 4 GiB,
+// which widens MP4's chunk offsets.
+std::int64_t overheadKbps(Container container, std::span<const MuxedFilm> films,
+                          const Rational& videoKbps, bool largeFile);
+
+// The least whole overhead that covers what the container adds at the video bitrate that this
+// overhead leaves, videoKbpsAt(overhead): the window's calculation with it typed in.
+std::int64_t settledOverheadKbps(Container container, std::span<const MuxedFilm> films,
+                                 bool largeFile,
+                                 const std::function<Rational(std::int64_t)>& videoKbpsAt);
+
+// The fastest video a disc format's players read, where the container is one's.
+struct FormatCeiling {
+  std::int64_t videoKbps = 0;
+  std::string_view format;
+};
+std::optional<FormatCeiling> ceilingOf(Container container);
+
+}  // namespace orvelane::plan

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <boost/multiprecision/cpp_int.hpp>
+#include <cstdint>
+
+#include "orvelane/extended.h"
+
+// The plan's numbers: whole numbers in 128 bits, rates as exact fractions.
+namespace orvelane::plan {
+
+using Rational = boost::multiprecision::cpp_rational;
+// Enough digits that a share of a disc of any size shows its two decimals right.
+using Wide = boost::multiprecision::cpp_bin_float_50;
+
+inline constexpr std::int64_t kBytesPerKilobit = 125;
+
+// A bitrate exactly: every Extended is a binary fraction.
+Rational rationalOf(const Extended& value);
+
+}  // namespace orvelane::plan

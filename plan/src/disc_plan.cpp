@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/plan/disc_plan.h"
+
+#include <vector>
+
+#include "orvelane/plan/films_together.h"
+
+namespace orvelane::plan {
+
+namespace {
+
+std::vector<SizePart> sizeParts(std::span<const PlanFilm> films, const PlanValues& values,
+                                bool creditsCounted) {
+  std::vector<SizePart> parts;
+  for (const PlanFilm& film : films) {
+    const std::int64_t credits = creditsCounted ? film.creditsSeconds : 0;
+    Int128 other = (Int128(film.audioKbps) + values.overheadKbps) * film.runningSeconds;
+    other += Int128(values.creditsKbps) * credits;
+    parts.push_back({film.runningSeconds - credits, other});
+  }
+  return parts;
+}
+
+}  // namespace
+
+BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& values) {
+  std::int64_t credits = 0;
+  std::vector<TimedBitrate> audio;
+  for (const PlanFilm& film : films) {
+    credits += film.creditsSeconds;
+    audio.push_back({film.audioKbps, film.runningSeconds});
+  }
+  const FilmsTogether together = filmsTogether(audio);
+  BitrateInputs in;
+  in.discMegabytes = values.discMegabytes;
+  in.overheadKbps = values.overheadKbps;
+  in.creditsKbps = values.creditsKbps;
+  in.runningSeconds = together.runningSeconds;
+  in.creditsSeconds = together.runningSeconds - credits;
+  in.audioKbps = together.audioKbps;
+  return in;
+}
+
+DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& given) {
+  PlanValues values = given;
+  std::vector<MuxedFilm> muxed;
+  const bool largeFile = holdsLargeFiles(given.discMegabytes);
+  if (given.container) {
+    for (const PlanFilm& film : films)
+      muxed.push_back(film.muxed);
+    values.overheadKbps =
+        settledOverheadKbps(*given.container, muxed, largeFile, [&](std::int64_t overhead) {
+          PlanValues at = given;
+          at.overheadKbps = overhead;
+          return rationalOf(computeBitrate<Extended>(planInputs(films, at)).result);
+        });
+  }
+  DiscPlan plan;
+  plan.in = planInputs(films, values);
+  plan.breakdown = computeBitrate<Extended>(plan.in);
+  plan.result = encodedResult(plan.breakdown.result, values.integer, values.separator);
+  if (values.container) {
+    plan.container = containerReport(plan.result, *values.container, values.overheadKbps, muxed,
+                                     largeFile, values.separator);
+    values.overheadKbps = plan.container->heldOverheadKbps;  // what the files will hold
+  }
+  // The files are encoded at the bitrate printed, held to the format's ceiling where it is.
+  const Extended& kbps = plan.result.kbps;
+  const std::vector<SizePart> parts = sizeParts(films, values, plan.breakdown.creditsCounted);
+  plan.size = plannedSize(parts, kbps, values.discMegabytes);
+  for (const SizePart& part : parts)
+    plan.otherBytes += part.otherKilobits * kBytesPerKilobit;
+  plan.belowTheLeast = kbps < values.minVideoKbps;
+  return plan;
+}
+
+}  // namespace orvelane::plan
