@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "fakes.h"
 #include "orvelane/bitrate.h"
 #include "orvelane/result_text.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane {
 namespace {

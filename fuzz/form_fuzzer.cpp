@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fakes.h"
 #include "form_invariants.h"
 #include "fuzz_input.h"
+#include "orvelane/testing/fakes.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "fakes.h"
 #include "fuzz_input.h"
 #include "orvelane/ascii.h"
 #include "orvelane/settings/reg_document.h"
 #include "orvelane/settings_key.h"
+#include "orvelane/testing/fakes.h"
 #include "orvelane/utf8.h"
 
 namespace {

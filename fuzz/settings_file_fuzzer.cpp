@@ -12,11 +12,11 @@
 #include <iterator>
 #include <sstream>
 
-#include "fakes.h"
 #include "form_invariants.h"
 #include "orvelane/settings/reg_document.h"
 #include "orvelane/settings/reg_file_hive.h"
 #include "orvelane/settings_key.h"
+#include "orvelane/testing/fakes.h"
 
 namespace {
 

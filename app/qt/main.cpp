@@ -6,20 +6,20 @@
 #include <iostream>
 #include <optional>
 
-#include "accessibility.h"
-#include "app_icon.h"
-#include "display_guard.h"
-#include "form_fonts.h"
-#include "guarded_application.h"
-#include "main_window.h"
 #include "orvelane/form1.h"
 #include "orvelane/settings/hive_path.h"
 #include "orvelane/settings/reg_file_hive.h"
 #include "orvelane/settings_key.h"
 #include "orvelane/ui/form_description.h"
-#include "qt_platform.h"
-#include "qt_text.h"
-#include "session_end.h"
+#include "orvelane/ui/qt/accessibility.h"
+#include "orvelane/ui/qt/app_icon.h"
+#include "orvelane/ui/qt/display_guard.h"
+#include "orvelane/ui/qt/form_fonts.h"
+#include "orvelane/ui/qt/guarded_application.h"
+#include "orvelane/ui/qt/main_window.h"
+#include "orvelane/ui/qt/qt_platform.h"
+#include "orvelane/ui/qt/qt_text.h"
+#include "orvelane/ui/qt/session_end.h"
 #include "window_command.h"
 
 namespace {

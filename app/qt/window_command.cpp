@@ -7,7 +7,7 @@
 
 #include "orvelane/program/unknown_option.h"
 #include "orvelane/settings_key.h"
-#include "qt_text.h"
+#include "orvelane/ui/qt/qt_text.h"
 
 namespace orvelane::qt {
 

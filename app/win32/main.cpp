@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "main_window.h"
 #include "orvelane/form1.h"
 #include "orvelane/program/windows_console.h"
 #include "orvelane/settings/windows_registry.h"
-#include "win32_platform.h"
-#include "win32_text.h"
+#include "orvelane/ui/win32/main_window.h"
+#include "orvelane/ui/win32/win32_platform.h"
+#include "orvelane/ui/win32/win32_text.h"
 #include "window_command.h"
 
 namespace {

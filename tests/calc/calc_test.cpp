@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "fakes.h"
 #include "orvelane/calc/calc_command.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane::calc {
 namespace {

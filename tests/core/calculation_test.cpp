@@ -7,7 +7,7 @@
 
 #include "orvelane/bitrate.h"
 #include "orvelane/result_text.h"
-#include "random_inputs.h"
+#include "orvelane/testing/random_inputs.h"
 
 namespace orvelane {
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "../support/fakes.h"
 #include "orvelane/presets.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "../support/fakes.h"
 #include "orvelane/error_display.h"
 #include "orvelane/list_box.h"
+#include "orvelane/testing/fakes.h"
 #include "orvelane/text_field.h"
 
 namespace orvelane {

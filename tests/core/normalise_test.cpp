@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "../support/fakes.h"
 #include "orvelane/normalise.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "guarded_application.h"
+#include "orvelane/ui/qt/guarded_application.h"
 #include "window_fixture.h"
 
 namespace orvelane::qt::testing {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "accessibility.h"
-#include "form_fonts.h"
-#include "guarded_application.h"
+#include "orvelane/ui/qt/accessibility.h"
+#include "orvelane/ui/qt/form_fonts.h"
+#include "orvelane/ui/qt/guarded_application.h"
 
 // Widget tests run on Qt's offscreen platform unless a display is chosen explicitly.
 int main(int argc, char** argv) {

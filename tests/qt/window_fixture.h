@@ -9,8 +9,8 @@
 #include <QTest>
 #include <memory>
 
-#include "fakes.h"
-#include "main_window.h"
+#include "orvelane/testing/fakes.h"
+#include "orvelane/ui/qt/main_window.h"
 
 namespace orvelane::qt::testing {
 

@@ -3,9 +3,9 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "app_icon.h"
-#include "form_fonts.h"
 #include "orvelane/ui/form_description.h"
+#include "orvelane/ui/qt/app_icon.h"
+#include "orvelane/ui/qt/form_fonts.h"
 #include "orvelane/ui/window_placement.h"
 #include "window_fixture.h"
 

@@ -18,9 +18,9 @@
 #include <sstream>
 #include <thread>
 
-#include "fakes.h"
 #include "orvelane/settings/hive_path.h"
 #include "orvelane/settings/reg_file_hive.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane::settings {
 namespace {

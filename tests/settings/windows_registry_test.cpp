@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/fakes.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane::settings {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
-#include "fakes.h"
+#include "orvelane/testing/fakes.h"
 
 namespace orvelane::testing {
 

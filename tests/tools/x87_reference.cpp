@@ -9,7 +9,7 @@
 #include "orvelane/bitrate.h"
 #include "orvelane/exception.h"
 #include "orvelane/result_text.h"
-#include "random_inputs.h"
+#include "orvelane/testing/random_inputs.h"
 
 int main(int argc, char** argv) {
   using namespace orvelane;

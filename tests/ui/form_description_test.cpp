@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes.h"
+#include "orvelane/testing/fakes.h"
 #include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/window_placement.h"
 

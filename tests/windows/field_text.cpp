@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "main_window.h"
-#include "win32_text.h"
+#include "orvelane/ui/win32/main_window.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 int main(int argc, char** argv) {
   using orvelane::win32::MainWindow;

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "fakes.h"
-#include "main_window.h"
-#include "win32_text.h"
+#include "orvelane/testing/fakes.h"
+#include "orvelane/ui/win32/main_window.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 namespace orvelane::win32 {
 namespace {

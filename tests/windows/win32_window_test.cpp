@@ -10,12 +10,12 @@
 
 #include <oleacc.h>
 
-#include "fakes.h"
-#include "main_window.h"
 #include "orvelane/presets.h"
+#include "orvelane/testing/fakes.h"
 #include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/form_description.h"
-#include "win32_text.h"
+#include "orvelane/ui/win32/main_window.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 namespace orvelane::win32 {
 namespace {

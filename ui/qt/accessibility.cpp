@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "accessibility.h"
+#include "orvelane/ui/qt/accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
 
-#include "credit_label.h"
-#include "main_window.h"
-#include "result_announcer.h"
+#include "orvelane/ui/qt/credit_label.h"
+#include "orvelane/ui/qt/main_window.h"
+#include "orvelane/ui/qt/result_announcer.h"
 
 namespace orvelane::qt {
 

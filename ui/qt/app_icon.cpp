@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app_icon.h"
+#include "orvelane/ui/qt/app_icon.h"
 
 #include <QIconEngine>
 #include <QImage>

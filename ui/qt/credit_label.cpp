@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "credit_label.h"
+#include "orvelane/ui/qt/credit_label.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

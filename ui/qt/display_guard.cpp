@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "display_guard.h"
+#include "orvelane/ui/qt/display_guard.h"
 
 #include <QByteArray>
 #include <QString>

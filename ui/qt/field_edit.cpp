@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "field_edit.h"
+#include "orvelane/ui/qt/field_edit.h"
 
 namespace orvelane::qt {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "film_reading.h"
+#include "orvelane/ui/qt/film_reading.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "orvelane/ui/form_description.h"
-#include "qt_text.h"
+#include "orvelane/ui/qt/qt_text.h"
 
 namespace orvelane::qt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "form_fonts.h"
+#include "orvelane/ui/qt/form_fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "orvelane/ui/qt/qt_text.h"
 #include "orvelane/ui/window_placement.h"
-#include "qt_text.h"
 
 namespace orvelane::qt {
 

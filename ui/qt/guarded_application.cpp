@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "guarded_application.h"
+#include "orvelane/ui/qt/guarded_application.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main_window.h"
+#include "orvelane/ui/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -13,15 +13,15 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app_icon.h"
-#include "credit_label.h"
-#include "field_edit.h"
-#include "form_fonts.h"
 #include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/film_fields.h"
-#include "preset_list.h"
-#include "qt_text.h"
-#include "result_announcer.h"
+#include "orvelane/ui/qt/app_icon.h"
+#include "orvelane/ui/qt/credit_label.h"
+#include "orvelane/ui/qt/field_edit.h"
+#include "orvelane/ui/qt/form_fonts.h"
+#include "orvelane/ui/qt/preset_list.h"
+#include "orvelane/ui/qt/qt_text.h"
+#include "orvelane/ui/qt/result_announcer.h"
 
 namespace orvelane::qt {
 

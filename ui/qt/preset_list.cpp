@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "preset_list.h"
+#include "orvelane/ui/qt/preset_list.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>

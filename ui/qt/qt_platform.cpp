@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt_platform.h"
+#include "orvelane/ui/qt/qt_platform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +12,7 @@
 #include "orvelane/exception.h"
 #include "orvelane/messages.h"
 #include "orvelane/ui/form_description.h"
-#include "qt_text.h"
+#include "orvelane/ui/qt/qt_text.h"
 
 namespace orvelane::qt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "result_announcer.h"
+#include "orvelane/ui/qt/result_announcer.h"
 
 namespace orvelane::qt {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "session_end.h"
+#include "orvelane/ui/qt/session_end.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "auto_scroll.h"
+#include "orvelane/ui/win32/auto_scroll.h"
 
 #include <algorithm>
 

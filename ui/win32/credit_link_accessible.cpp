@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "credit_link_accessible.h"
+#include "orvelane/ui/win32/credit_link_accessible.h"
 
 #include <commctrl.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "film_reading.h"
+#include "orvelane/ui/win32/film_reading.h"
 
 #include <filesystem>
 
 #include "orvelane/ui/form_description.h"
-#include "win32_text.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 namespace orvelane::win32 {
 

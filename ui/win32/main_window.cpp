@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main_window.h"
+#include "orvelane/ui/win32/main_window.h"
 
 #include <commctrl.h>
 
@@ -7,11 +7,11 @@
 #include <chrono>
 #include <exception>
 
-#include "credit_link_accessible.h"
 #include "orvelane/ui/accessible_names.h"
 #include "orvelane/ui/film_fields.h"
+#include "orvelane/ui/win32/credit_link_accessible.h"
+#include "orvelane/ui/win32/win32_text.h"
 #include "orvelane/ui/window_placement.h"
-#include "win32_text.h"
 
 namespace orvelane::win32 {
 

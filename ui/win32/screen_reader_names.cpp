@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "screen_reader_names.h"
+#include "orvelane/ui/win32/screen_reader_names.h"
 
 #include <iterator>
 
-#include "win32_text.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 namespace orvelane::win32 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32_platform.h"
+#include "orvelane/ui/win32/win32_platform.h"
 
 #include <shellapi.h>
 
@@ -9,7 +9,7 @@
 #include "orvelane/exception.h"
 #include "orvelane/messages.h"
 #include "orvelane/ui/form_description.h"
-#include "win32_text.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 namespace orvelane::win32 {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32_text.h"
+#include "orvelane/ui/win32/win32_text.h"
 
 #include <windows.h>
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "film_reading.h"
 #include "orvelane/form1.h"
 #include "orvelane/ui/form_description.h"
+#include "orvelane/ui/qt/film_reading.h"
+#include "orvelane/ui/qt/qt_platform.h"
 #include "orvelane/ui/window_placement.h"
-#include "qt_platform.h"
 
 namespace orvelane::qt {
 

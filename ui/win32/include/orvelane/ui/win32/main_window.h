@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "auto_scroll.h"
-#include "base_window.h"
-#include "film_reading.h"
 #include "orvelane/form1.h"
 #include "orvelane/ui/form_description.h"
-#include "screen_reader_names.h"
-#include "win32_platform.h"
+#include "orvelane/ui/win32/auto_scroll.h"
+#include "orvelane/ui/win32/base_window.h"
+#include "orvelane/ui/win32/film_reading.h"
+#include "orvelane/ui/win32/screen_reader_names.h"
+#include "orvelane/ui/win32/win32_platform.h"
 
 namespace orvelane::win32 {
 
