@@ -2,6 +2,7 @@
 #include "one_film.h"
 
 #include "option_checks.h"
+#include "orvelane/media/plugin_interface.h"
 #include "orvelane/normalise.h"
 #include "orvelane/running_time.h"
 #include "plan_messages.h"
@@ -9,6 +10,9 @@
 namespace orvelane::calc {
 
 namespace {
+
+// What the film reader gives is what a field holds.
+static_assert(kLargestFieldValue == ORVELANE_MEDIA_MOST_FIGURE);
 
 std::string fieldsText(std::int64_t seconds) {
   const ClockTexts clock = clockTexts(seconds);

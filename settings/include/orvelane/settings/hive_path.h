@@ -6,7 +6,8 @@
 
 namespace orvelane::settings {
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/Kandrimo/Orvelane.reg, or nothing when no home is known.
+// ${XDG_CONFIG_HOME:-$HOME/.config}/MAKER/PROGRAM.reg (the settings key's names), or nothing when
+// no home is known.
 std::optional<std::filesystem::path> defaultHivePath();
 
 }  // namespace orvelane::settings
