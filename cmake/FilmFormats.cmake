@@ -3,7 +3,7 @@
 # file with, and the only ones the Windows build of libavformat carries. Names as FFmpeg's
 # configure knows them.
 set(ORVELANE_FILM_DEMUXERS
-  matroska mov avi mpegts mpegps asf flv ogg mxf nut
+  matroska mov avi mpegts mpegps asf flv ogg mxf nut dv
   wav w64 aiff caf mp3 aac ac3 eac3 dts dtshd truehd mlp flac wv)
 # The same as libavformat names them at run time, for its format_whitelist.
 string(REPLACE "mpegps" "mpeg" ORVELANE_FILM_FORMATS "${ORVELANE_FILM_DEMUXERS}")

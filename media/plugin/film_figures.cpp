@@ -243,7 +243,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   bool wantSubtitles = (wanted & ORVELANE_MEDIA_WANT_SUBTITLES) != 0;
 
   // Where audio may start anywhere in the file, only reading all of it finds every stream.
-  const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.isJoinable());
+  const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.clockMayRestart());
   const auto has = [&format](AVMediaType type) {
     return std::ranges::any_of(
         std::span(format.streams, format.nb_streams),
@@ -267,10 +267,11 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
       wantSubtitles ? streamFigures(film, AVMEDIA_TYPE_SUBTITLE) : std::vector<StreamFigure>();
   if (tooMany(subtitles, facts.subtitle_problem)) wantSubtitles = false;
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
-  // One taken from the first and last timestamps misses the cuts of a program or transport stream.
+  // One taken from the first and last timestamps misses the cuts of a program or transport stream
+  // and the parts of a chained Ogg stream.
   const bool durationStated = hasDuration() &&
                               format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
-                              !film.isJoinable();
+                              !film.clockMayRestart();
   const std::int64_t statedUs = durationStated ? format.duration : 0;
 
   const bool measureAudio = std::ranges::any_of(audio, &StreamFigure::measure) || lookForNewAudio;

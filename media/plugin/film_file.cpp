@@ -93,6 +93,8 @@ void FilmFile::open(Cancellation& cancellation) {
   av_dict_set(&options, "format_whitelist", ORVELANE_FILM_FORMATS, 0);
   code = avformat_open_input(&format_, url.c_str(), found, &options);
   av_dict_free(&options);
+  // A container it knows that ends while its header is read, or right after: no packet at all.
+  if (code == AVERROR_EOF) return fail(ORVELANE_MEDIA_NO_PACKETS, {});
   if (code < 0) return failWithCode(code);  // format_ is freed and null
   if (format_->nb_streams == 0 && streamsMayAppear()) {
     if (code = readStreamInfo(); code < 0) return failWithCode(code);
@@ -102,6 +104,10 @@ void FilmFile::open(Cancellation& cancellation) {
 
 bool FilmFile::isJoinable() const {
   return av_match_list(format_->iformat->name, "mpeg,mpegts", ',') > 0;
+}
+
+bool FilmFile::clockMayRestart() const {
+  return isJoinable() || av_match_list(format_->iformat->name, "ogg", ',') > 0;
 }
 
 int FilmFile::readStreamInfo() {

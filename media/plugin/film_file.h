@@ -58,6 +58,10 @@ class FilmFile {
   // MPEG program and transport streams are cut and joined as they are (a DVD's cells, the pieces
   // of a recording): their streams may start anywhere, and their timestamps may start again.
   bool isJoinable() const;
+  // A joinable film's clock, or a chained Ogg stream's (parts joined with cat, as recorded radio
+  // and audio books are), starts again at each join; the first and last timestamps miss the
+  // parts between.
+  bool clockMayRestart() const;
 
  private:
   void open(Cancellation& cancellation);

@@ -2,7 +2,9 @@
 #include "packet_reading.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "timeline.h"
 
@@ -54,6 +56,34 @@ OwnedPacket newPacket() {
   return {av_packet_alloc(), freePacket};
 }
 
+// libavformat guesses from a program's first timestamp whether its 33-bit clock is about to wrap,
+// and moves the timestamps on one side of that guess by 2^33 ticks. A recording that starts at
+// the wrap with its audio sent behind its video, or a join to a recording whose clock starts a
+// minute or more below, contradicts the guess: a film of seconds read as one of 26 hours. The
+// clock is read as it stands, modulo 2^33, and each time taken as the nearest to the one before
+// it in the file, whatever the stream: streams are sent within seconds of each other, and a join
+// is a join whichever way its clock jumps.
+class ClockUnwrap {
+ public:
+  // What to add to a packet's times, in its stream's time base.
+  std::int64_t shiftFor(const AVStream& stream, std::int64_t at) const {
+    if (stream.pts_wrap_bits <= 0 || stream.pts_wrap_bits >= 63) return 0;
+    const std::int64_t period = std::int64_t{1} << stream.pts_wrap_bits;
+    const std::int64_t raw = (at % period + period) % period;
+    std::int64_t turns = 0;
+    if (latestUs_) {
+      const double periodUs = static_cast<double>(av_rescale_q(period, stream.time_base, kMicrosecond));
+      const double rawUs = static_cast<double>(av_rescale_q(raw, stream.time_base, kMicrosecond));
+      turns = std::llround((static_cast<double>(*latestUs_) - rawUs) / periodUs);
+    }
+    return raw + turns * period - at;
+  }
+  void saw(std::int64_t us) { latestUs_ = us; }
+
+ private:
+  std::optional<std::int64_t> latestUs_;
+};
+
 // When a packet is played, in its stream's time base: nothing for one without a time, or one
 // that an edit list leaves out.
 std::optional<std::int64_t> playedAt(const AVPacket& packet) {
@@ -62,9 +92,35 @@ std::optional<std::int64_t> playedAt(const AVPacket& packet) {
   return at;
 }
 
+// At each join of a chained Ogg stream, libavformat passes the next part's header packets on as
+// packets of the stream: Vorbis's and Theora's three, Opus's OpusHead and OpusTags, each of
+// these stamped to last most of a second. They hold no sound or picture, and a remux keeps them
+// as the stream's setup, not among its packets.
+bool isChainedOggHeader(const AVStream& stream, const AVPacket& packet) {
+  if (packet.size < 8) return false;
+  const std::string_view data(reinterpret_cast<const char*>(packet.data),
+                              static_cast<std::size_t>(packet.size));
+  switch (stream.codecpar->codec_id) {
+    case AV_CODEC_ID_OPUS:
+      return data.starts_with("OpusHead") || data.starts_with("OpusTags");
+    case AV_CODEC_ID_VORBIS:
+      return (data[0] == 1 || data[0] == 3 || data[0] == 5) && data.substr(1, 6) == "vorbis";
+    case AV_CODEC_ID_THEORA:
+      return (data[0] == '\x80' || data[0] == '\x81' || data[0] == '\x82') &&
+             data.substr(1, 6) == "theora";
+    default:
+      return false;
+  }
+}
+
+// The order packets are decoded in: their decoding time, else when they are played.
+std::int64_t orderOf(const AVPacket& packet, std::int64_t at) {
+  return packet.dts != AV_NOPTS_VALUE ? packet.dts : at;
+}
+
 // Where the last packet of the file's last stretch ends, as the streams' parsers give it: the
 // packets read unparsed state the length of one frame where they hold several.
-std::optional<std::int64_t> parsedEnd(FilmFile& film) {
+std::optional<std::int64_t> parsedEnd(FilmFile& film, ClockUnwrap unwrap) {
   // Well past how far a multiplexer sends one stream ahead of another.
   constexpr std::int64_t kTailBytes = 16 * 1024 * 1024;
   AVFormatContext& format = film.format();
@@ -80,8 +136,11 @@ std::optional<std::int64_t> parsedEnd(FilmFile& film) {
   int code = 0;
   while ((code = av_read_frame(&format, packet)) >= 0) {
     const AVStream& stream = *format.streams[packet->stream_index];
-    if (const auto at = playedAt(*packet); at && isEncoded(stream))
-      end = std::max(end.value_or(kEarliest), endOf(*packet, *at, stream.time_base));
+    if (const auto at = playedAt(*packet); at && isEncoded(stream)) {
+      const std::int64_t shift = unwrap.shiftFor(stream, orderOf(*packet, *at));
+      end = std::max(end.value_or(kEarliest), endOf(*packet, *at + shift, stream.time_base));
+      unwrap.saw(av_rescale_q(orderOf(*packet, *at) + shift, stream.time_base, kMicrosecond));
+    }
     av_packet_unref(packet);
   }
   return code == AVERROR_EOF ? end : std::nullopt;
@@ -118,7 +177,8 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
   // same timestamps; the Timeline makes up for the lengths left out.
   const bool unparsed = film.isJoinable();
   if (unparsed) format.flags |= AVFMT_FLAG_NOPARSE;
-  Timeline timeline(film.isJoinable());
+  Timeline timeline(film.clockMayRestart());
+  ClockUnwrap unwrap;
   const std::int64_t size = avio_size(&film.io());
   const OwnedPacket owned = newPacket();
   AVPacket* packet = owned.get();
@@ -141,19 +201,25 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       out.newAudio.push_back(static_cast<int>(index));
     }
     hadPackets[index] = true;
+    if (film.clockMayRestart() && isChainedOggHeader(stream, *packet)) {
+      av_packet_unref(packet);
+      continue;
+    }
     if (counted[index]) {
       out.bytes[index] += packet->size;
       ++out.packets[index];
     }
-    if (const auto at = playedAt(*packet)) {
+    if (const auto played = playedAt(*packet)) {
       const AVRational base = stream.time_base;
-      const std::int64_t endUs = endOf(*packet, *at, base);
+      const std::int64_t shift = unwrap.shiftFor(stream, orderOf(*packet, *played));
+      const std::int64_t at = *played + shift;
+      const std::int64_t endUs = endOf(*packet, at, base);
       out.endUs = std::max(out.endUs, endUs);
-      const std::int64_t order = packet->dts != AV_NOPTS_VALUE ? packet->dts : *at;
+      const std::int64_t orderUs = av_rescale_q(orderOf(*packet, *played) + shift, base, kMicrosecond);
+      unwrap.saw(orderUs);
       if (isEncoded(stream)) {
-        timeline.add(index, av_rescale_q(order, base, kMicrosecond),
-                     av_rescale_q_rnd(*at, base, kMicrosecond, AV_ROUND_DOWN), endUs, unparsed,
-                     packet->size);
+        timeline.add(index, orderUs, av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs,
+                     unparsed, packet->size);
       }
     }
     av_packet_unref(packet);
@@ -163,7 +229,7 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       out.unidentified.push_back(static_cast<int>(i));
   }
   if (unparsed && code == AVERROR_EOF && !cancellation.stopped()) {
-    if (const std::optional<std::int64_t> end = parsedEnd(film)) timeline.settleLastEnd(*end);
+    if (const std::optional<std::int64_t> end = parsedEnd(film, unwrap)) timeline.settleLastEnd(*end);
   }
   out.spanUs = timeline.spanUs();
   if (cancellation.stopped()) {

@@ -34,8 +34,10 @@ bool near(std::int64_t a, std::int64_t b, std::uint64_t by) {
 }  // namespace
 
 void Timeline::Run::take(const Run& other) {
+  if (other.firstStream) shared = true;
   startUs = std::min(startUs, other.startUs);
   endUs = std::max(endUs, other.endUs);
+  possibleEndUs = std::max(possibleEndUs, other.possibleEndUs);
   statedEndUs = std::max(statedEndUs, other.statedEndUs);
   latestOrderUs = std::max(latestOrderUs, other.latestOrderUs);
 }
@@ -59,6 +61,13 @@ void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
   }
 }
 
+bool Timeline::cameBack(std::size_t stream, const Clock& clock, std::int64_t orderUs) const {
+  if (!clock.leftRun || clock.undecided || clock.run + 1 != runs_.size()) return false;
+  const Run& detour = runs_[clock.run];
+  return !detour.shared && detour.firstStream == stream && !behindBy(orderUs, clock.leftUs, kStepBackUs) &&
+         !behindBy(clock.leftUs, orderUs, kLeapUs);
+}
+
 void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs,
                    std::int64_t endUs, bool unparsed, std::int64_t bytes) {
   if (stream >= clocks_.size()) clocks_.resize(stream + 1);
@@ -69,6 +78,11 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
     clock.run = runs_.size() - 1;
     clock.started = true;
     clock.undecided = joinable_ && latest != kNever && behindBy(orderUs, latest, kStepBackUs);
+  } else if (joinedAt(clock, orderUs) && cameBack(stream, clock, orderUs)) {
+    detours_.push_back(runs_.back());
+    runs_.pop_back();
+    clock.run = *clock.leftRun;
+    clock.leftRun.reset();
   } else if (joinedAt(clock, orderUs)) {
     // Each stream goes through the joins in turn; the first to reach one opens the next piece.
     if (clock.undecided) {
@@ -76,6 +90,8 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
       runs_[clock.run].take(clock.own);
       clock.undecided = false;
     }
+    clock.leftRun = clock.run;
+    clock.leftUs = clock.lastUs;
     if (++clock.run == runs_.size()) {
       runs_.emplace_back();
       settleAtJoin(clock.run, orderUs);
@@ -93,6 +109,11 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
   clock.lastUs = orderUs;
   clock.lastBytes = bytes;
   Run& run = clock.undecided ? clock.own : runs_[clock.run];
+  if (!run.firstStream) {
+    run.firstStream = stream;
+  } else if (*run.firstStream != stream) {
+    run.shared = true;
+  }
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
   run.statedEndUs = std::max(run.statedEndUs, endUs);
@@ -102,8 +123,9 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
     const double byRate = std::ceil(static_cast<double>(bytes) * usPerByte);
     if (byRate < static_cast<double>(lengthUs)) lengthUs = static_cast<std::int64_t>(byRate);
   }
-  if (unparsed && startUs <= std::numeric_limits<std::int64_t>::max() - lengthUs) {
+  if (unparsed && startUs <= std::numeric_limits<std::int64_t>::max() - clock.longestStepUs) {
     run.endUs = std::max(run.endUs, startUs + lengthUs);
+    run.possibleEndUs = std::max(run.possibleEndUs, startUs + clock.longestStepUs);
   }
   run.latestOrderUs = std::max(run.latestOrderUs, orderUs);
 }
@@ -115,10 +137,12 @@ std::int64_t Timeline::spanUs() const {
     if (clock.undecided) runs[clock.run].take(clock.own);
   if (settledLastEndUs_ && !runs.empty()) {
     Run& last = runs.back();
-    last.endUs = std::clamp(*settledLastEndUs_, std::min(last.statedEndUs, last.endUs), last.endUs);
+    last.endUs = std::clamp(*settledLastEndUs_, std::min(last.statedEndUs, last.endUs),
+                            std::max(last.endUs, last.possibleEndUs));
   }
   constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   std::uint64_t total = 0;
+  runs.insert(runs.end(), detours_.begin(), detours_.end());
   for (const Run& run : runs) {
     if (run.endUs > run.startUs) total += std::min(distance(run.startUs, run.endUs), kMost);
     if (total >= kMost) return std::numeric_limits<std::int64_t>::max();

@@ -25,11 +25,17 @@ class Timeline {
   // last at its stream's rate, whichever is shorter. The rate is the slower of the stream's
   // average and its latest packet's, so the last packet of a constant-rate stream ends where its
   // last frame does.
+  //
+  // A stream whose clock leaps away and comes straight back to where it left, while no other
+  // stream follows it, went through no join: a reception glitch stamped a packet or a few far
+  // from their neighbours. Its packets there count for their own length only, and the stream
+  // goes on in the piece it left; the time it came back to may be up to a leap after it left.
   void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
            bool unparsed, std::int64_t bytes = 0);
   // The end of the last packet, as its stream's parser gives it (read again at the file's end):
   // it stands for the last piece's end, within what the packets' own lengths bear out and what
-  // the estimate for unparsed packets allowed.
+  // an unparsed packet may hold, the longest step: frames of silence take a few bytes each, so a
+  // last packet of them holds far more time than its bytes tell.
   void settleLastEnd(std::int64_t endUs) { settledLastEndUs_ = endUs; }
   // 0 when no packet had a time.
   std::int64_t spanUs() const;
@@ -39,7 +45,10 @@ class Timeline {
     std::int64_t startUs = std::numeric_limits<std::int64_t>::max();
     std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
     std::int64_t statedEndUs = std::numeric_limits<std::int64_t>::min();  // by the lengths given
+    std::int64_t possibleEndUs = std::numeric_limits<std::int64_t>::min();  // at the most
     std::int64_t latestOrderUs = std::numeric_limits<std::int64_t>::min();
+    std::optional<std::size_t> firstStream;  // the stream of its first packet
+    bool shared = false;                     // another stream's packets are in it too
 
     void take(const Run& other);
   };
@@ -56,16 +65,23 @@ class Timeline {
     // are, or the first through a join they have yet to reach. Which one, the others tell.
     bool undecided = false;
     Run own;  // its packets until then; it belongs to `run` unless the others join soon after
+    // The piece it left at its latest join, and its time then: where it may come straight back.
+    std::optional<std::size_t> leftRun;
+    std::int64_t leftUs = 0;
   };
 
   // Whether a stream's clock that moved from lastUs to orderUs went through a join.
   bool joinedAt(const Clock& clock, std::int64_t orderUs) const;
   // A stream opened a new piece at orderUs: undecided streams already in that clock are in it.
   void settleAtJoin(std::size_t run, std::int64_t orderUs);
+  // Whether a stream that went through a join came back to where it left, from a piece that
+  // nothing but its own packets opened.
+  bool cameBack(std::size_t stream, const Clock& clock, std::int64_t orderUs) const;
 
   bool joinable_;
   std::vector<Clock> clocks_;  // by stream
   std::vector<Run> runs_;
+  std::vector<Run> detours_;  // the packets of glitches, each counted for its own length
   std::optional<std::int64_t> settledLastEndUs_;
 };
 

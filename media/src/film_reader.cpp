@@ -63,6 +63,8 @@ std::string openFailure(const std::string& path, const orvelane_media_facts& fac
       return path + ": not a film or its audio (" + text(facts.detail) + ")";
     case ORVELANE_MEDIA_CANCELLED:
       return path + ": the reading was cancelled";
+    case ORVELANE_MEDIA_NO_PACKETS:
+      return path + ": the file holds no packets: it ends before its first one";
     case ORVELANE_MEDIA_BAD_REQUEST:
       return "cannot read films: the media plugin does not fit this program";
     default:

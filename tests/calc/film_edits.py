@@ -12,7 +12,10 @@ film_edits.py drop-timestamps IN.ts OUT.ts
     Every PES header of a transport stream loses its timestamps (turned into stuffing): a stream
     that gives no running time, only its bytes.
 film_edits.py set-duration IN OUT SECONDS
-    A Matroska Duration or an FLV onMetaData duration set by hand."""
+    A Matroska Duration or an FLV onMetaData duration set by hand.
+film_edits.py glitch IN.ts OUT.ts N SECONDS
+    The Nth PES of the audio (PID 0x101) is stamped SECONDS later than it is, as a reception
+    glitch leaves one packet far from its neighbours; the ones after it are as they were."""
 import struct
 import sys
 
@@ -99,6 +102,34 @@ def drop_timestamps(data):
     return data
 
 
+def shifted_timestamp(field, ticks):
+    value = ((field[0] >> 1) & 0x07) << 30 | field[1] << 22 | (field[2] >> 1) << 15 | \
+        field[3] << 7 | field[4] >> 1
+    value = (value + ticks) % (1 << 33)
+    return bytes([(field[0] & 0xF0) | (value >> 29 & 0x0E) | 1, value >> 22 & 0xFF,
+                  (value >> 14 & 0xFE) | 1, value >> 7 & 0xFF, (value << 1 & 0xFE) | 1])
+
+
+def glitch(data, nth, seconds):
+    seen = 0
+    for offset in range(0, len(data) - PACKET + 1, PACKET):
+        packet = data[offset:offset + PACKET]
+        if not packet[1] & 0x40 or pid(packet) != 0x101:
+            continue
+        start = 4 + (packet[4] + 1 if packet[3] & 0x20 else 0)
+        if packet[start:start + 3] != b"\x00\x00\x01" or not packet[start + 7] & 0x80:
+            continue
+        seen += 1
+        if seen != nth:
+            continue
+        fields = 2 if packet[start + 7] & 0x40 else 1  # PTS, and DTS where there is one
+        for field in range(fields):
+            at = offset + start + 9 + 5 * field
+            data[at:at + 5] = shifted_timestamp(data[at:at + 5], round(seconds * 90000))
+        return data
+    sys.exit(f"no audio PES number {nth}")
+
+
 def set_duration(data, name, seconds):
     if name.endswith(".flv"):
         at = data.index(b"duration\x00") + len(b"duration") + 1  # past the AMF number marker
@@ -121,6 +152,8 @@ def main():
         data = send_audio_late(data, float(sys.argv[4]))
     elif command == "drop-timestamps":
         data = drop_timestamps(data)
+    elif command == "glitch":
+        data = glitch(data, int(sys.argv[4]), float(sys.argv[5]))
     elif command == "set-duration":
         data = set_duration(data, source, float(sys.argv[4]))
     else:

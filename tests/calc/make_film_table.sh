@@ -3,7 +3,8 @@
 # Makes the table of films whose figures are checked against their own packets, in FOLDER: films
 # in the common containers, and films as people get them from pipes, remuxes, broadcasts and
 # downloads, each as small as shows what it is made for. FOLDER/film-table.txt lists them, one
-# a line: the film | where its running time and each audio stream's bitrate come from.
+# a line: the film | where its running time and each audio stream's bitrate come from | where
+# its packets' timestamps are not their own to go by, the films whose packets they are, in turn.
 # Usage: make_film_table.sh FFMPEG FOLDER
 set -euo pipefail
 ffmpeg=$1
@@ -76,6 +77,40 @@ python3 "$here/film_edits.py" drop-timestamps plain.ts "no timestamps.ts"
 head -c 100000 /dev/urandom >random.bin
 make "${video[@]}" "${noise[@]}" -f data -i random.bin -t 10 -map 0 -map 1 -map 2 \
   -c:v mpeg2video -c:a mp2 -c:d copy "unknown data.ts"
+# Ogg parts joined with cat, as recorded radio and audio books are: a valid Ogg stream whose
+# clock starts again at each part.
+make "${noise[@]}" -t 7 -c:a libvorbis "vorbis 7 s.ogg"
+make "${noise[@]}" -t 30 -c:a libvorbis "vorbis 30 s.ogg"
+cat "vorbis 7 s.ogg" "vorbis 7 s.ogg" >"chained vorbis.ogg"
+cat "vorbis 30 s.ogg" "vorbis 7 s.ogg" "vorbis 30 s.ogg" >"three parts chained.ogg"
+make "${noise[@]}" -t 7 -c:a libopus "opus 7 s.opus"
+cat "opus 7 s.opus" "opus 7 s.opus" >"chained opus.opus"
+make "${video[@]}" "${noise[@]}" -t 7 -c:v libtheora -c:a libvorbis "theora 7 s.ogv"
+cat "theora 7 s.ogv" "theora 7 s.ogv" >"chained theora.ogv"
+# A recording that starts at the 33-bit clock's wrap, its audio just before it and sent behind
+# the video, which starts just after: libavformat's wrap guess, made from the video, moves the
+# audio 26 hours away. The same recording without the offset holds the same packets.
+wrapping=(-itsoffset 0.3 "${video[@]}" "${noise[@]}" -t 6 -c:v mpeg2video -c:a mp2)
+make "${wrapping[@]}" "at the wrap, unmoved.ts"
+python3 "$here/film_edits.py" send-audio-late "at the wrap, unmoved.ts" "audio behind, unmoved.ts" 0.05
+make "${wrapping[@]}" -output_ts_offset 95442.2 "at the wrap.ts"
+python3 "$here/film_edits.py" send-audio-late "at the wrap.ts" "clock wraps at the start.ts" 0.05
+# A second recording whose clock starts just over a minute below the first's start: some of its
+# packets fall on the other side of the wrap guess.
+make "${video[@]}" "${noise[@]}" -t 6 -c:v mpeg2video -c:a mp2 -output_ts_offset 100 "at 100 s.ts"
+make "${video[@]}" "${noise[@]}" -t 6 -c:v mpeg2video -c:a mp2 -output_ts_offset 39.9 "at 39.9 s.ts"
+cat "at 100 s.ts" "at 39.9 s.ts" >"joined a minute below.ts"
+# One audio packet a reception glitch stamped an hour ahead.
+make "${video[@]}" "${noise[@]}" -t 8 -c:v mpeg2video -c:a mp2 "8 s.ts"
+python3 "$here/film_edits.py" glitch "8 s.ts" "a glitch an hour ahead.ts" 20 3600
+# AAC that starts late and ends in frames of silence, 15 ms past a whole second: its last packet,
+# read as stored, holds eight frames in 88 bytes.
+make "${video[@]}" -itsoffset 0.5 -f lavfi \
+  -i "anoisesrc=sample_rate=48000:amplitude=0.5:duration=7,apad=whole_dur=7.515" -t 8 \
+  -c:v mpeg2video -c:a aac -b:a 128k "silence at the end.ts"
+# Raw DV, as a camcorder writes it: PAL, with its PCM audio.
+make -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 -t 1 \
+  -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv camcorder.dv
 
 cat >film-table.txt <<EOT
 ac3 and aac.ts|measured,measured,measured
@@ -107,4 +142,13 @@ raw adts.aac|measured,measured
 film.mxf|container,codec header
 film.nut|container,measured
 unknown data.ts|measured,measured
+chained vorbis.ogg|measured,measured|"vorbis 7 s.ogg" "vorbis 7 s.ogg"
+three parts chained.ogg|measured,measured|"vorbis 30 s.ogg" "vorbis 7 s.ogg" "vorbis 30 s.ogg"
+chained opus.opus|measured,measured|"opus 7 s.opus" "opus 7 s.opus"
+chained theora.ogv|measured,measured|"theora 7 s.ogv" "theora 7 s.ogv"
+clock wraps at the start.ts|measured,measured|"audio behind, unmoved.ts"
+joined a minute below.ts|measured,measured|"at 100 s.ts" "at 39.9 s.ts"
+a glitch an hour ahead.ts|measured,measured|"8 s.ts"
+silence at the end.ts|measured,measured
+camcorder.dv|measured,codec header
 EOT

@@ -27,17 +27,22 @@ bash "$here/make_film_table.sh" "$ffmpeg" "$work" || exit 1
 # film | where the running time and each audio stream's bitrate come from
 # Each film twice: with its audio read, and with the audio given, where a header's duration is
 # checked at the file's two ends only.
-while IFS='|' read -r film sources; do
+while IFS='|' read -r film sources pieces; do
   cases=$((cases + 1))
-  "$ffprobe" -v error -show_entries packet=codec_type,pts_time,duration_time,size,flags -of json \
-    "$film" >packets.json
+  eval "pieces=(${pieces:-\"\$film\"})"
+  packets=()
+  for piece in "${pieces[@]}"; do
+    packets+=("packets-${#packets[@]}.json")
+    "$ffprobe" -v error -show_entries packet=codec_type,pts_time,duration_time,size,flags -of json \
+      "$piece" >"${packets[-1]}"
+  done
   for given in "" "--audio 100"; do
     # shellcheck disable=SC2086 # the option and its value are two words
     if ! "$calc" --disc bd --json $given "$film" >ours.json 2>err; then
       failed "$film $given: $(cat err)"
       continue
     fi
-    python3 "$here/film_figures_check.py" ours.json packets.json "$sources" 2>err ||
+    python3 "$here/film_figures_check.py" ours.json "$sources" "${packets[@]}" 2>err ||
       failed "$film $given: $(cat err)"
   done
 done <film-table.txt
@@ -184,6 +189,9 @@ sleep 0.5
 echo "3. the clear error for each file that cannot be used"
 echo "not a film at all" >text.mkv
 head -c 200 "noisy aac.mkv" >truncated.mkv
+# A Matroska header and nothing after it: cut where the first cluster starts.
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(d[:d.index(b"\x1f\x43\xb6\x75")])' \
+  "noisy aac.mkv" >"header only.mkv"
 mkfifo fifo.mkv
 mkdir folder.mkv
 # One frame an hour for 25 hours: a tiny film too long for the calculator.
@@ -205,6 +213,7 @@ done <<EOT
 --disc bd text.mkv||orvelane-calc: text.mkv: not a media file that can be read (Invalid data found when processing input)|1
 --disc bd --json text.mkv|{"error": "text.mkv: not a media file that can be read (Invalid data found when processing input)"}|orvelane-calc: text.mkv: not a media file that can be read (Invalid data found when processing input)|1
 --disc bd truncated.mkv||orvelane-calc: truncated.mkv: not a media file that can be read (Input/output error)|1
+--disc bd "header only.mkv"||orvelane-calc: header only.mkv: the file holds no packets: it ends before its first one|1
 --disc bd missing.mkv||orvelane-calc: missing.mkv: $missing|1
 --disc bd fifo.mkv||orvelane-calc: fifo.mkv: not a regular file|1
 --disc bd folder.mkv||orvelane-calc: folder.mkv: Is a directory|1

@@ -42,8 +42,12 @@ check "$plugin" "$work/broken.so" ""
 check "$work/broken.so" "" "$prefix ($installed: invalid ELF header)"
 check "" "$work/broken.so" "$prefix ($beside: invalid ELF header)"
 check "" "" "$prefix (not installed: no $installed, $beside)"
-# One that speaks another interface is refused before anything of it is called.
-check "$other_version" "" "$prefix ($installed: speaks interface version 5, this program version 4)"
+# One that speaks another interface (the next version) is refused before anything of it is
+# called.
+version=$(sed -n 's/^#define ORVELANE_MEDIA_INTERFACE_VERSION \([0-9]*\)u$/\1/p' \
+  "$(dirname "$0")/../../media/include/orvelane/media/plugin_interface.h")
+check "$other_version" "" \
+  "$prefix ($installed: speaks interface version $((version + 1)), this program version $version)"
 # Never from the current folder or the loader's search path.
 cp "$plugin" "$work/orvelane-media.so"
 LD_LIBRARY_PATH=$work check "" "" "$prefix (not installed: no $installed, $beside)"

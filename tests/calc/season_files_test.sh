@@ -30,10 +30,10 @@ for credits in "" "--credits-length 0:05 --credits-bitrate 300"; do
       -of json "${season[$i]}" >packets$i.json
     python3 -c 'import json, sys; print(json.dumps({"film": json.load(open(sys.argv[1]))["films"][int(sys.argv[2])]}))' \
       plan.json $i >film$i.json
-    python3 "$here/film_figures_check.py" film$i.json packets$i.json "$(
+    python3 "$here/film_figures_check.py" film$i.json "$(
       case $i in 0) echo "container,statistics tags" ;; 1) echo "container,index" ;;
         2) echo "measured,measured,measured" ;; esac
-    )" 2>err || failed "${season[$i]} $credits: $(cat err)"
+    )" packets$i.json 2>err || failed "${season[$i]} $credits: $(cat err)"
   done
   python3 - plan.json packets0.json packets1.json packets2.json <<'PY' >window.args || failed "season $credits: $(cat window.args)"
 import json, math, sys

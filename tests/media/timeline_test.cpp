@@ -47,6 +47,14 @@ std::vector<Packet> paused(std::vector<Packet> packets, std::size_t stream, doub
   return packets;
 }
 
+// The packet of a stream at `at` stamped `to` instead, as a reception glitch leaves it.
+std::vector<Packet> glitched(std::vector<Packet> packets, std::size_t stream, double at,
+                             double to) {
+  for (Packet& p : packets)
+    if (p.stream == stream && p.orderSeconds == at) p.orderSeconds = p.startSeconds = to;
+  return packets;
+}
+
 std::vector<Packet> operator+(std::vector<Packet> a, const std::vector<Packet>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -130,6 +138,15 @@ TEST(Timeline, AddsUpTheRunsOfTimestampsOfFilmsCutTogether) {
       {"a clock that leaps with nothing else in the file: a join",
        {{0, 0, 0, 1}, {0, 1, 1, 1}, {0, 3600, 3600, 1}},
        3},
+      {"one packet stamped an hour ahead, the others as they were: it counts for its own length",
+       glitched(interleaved(0, 20, 0), 1, 10, 3610),
+       21},
+      {"the same in a film of one stream",
+       glitched(interleaved(0, 10, 0), 0, 5, 3605),
+       11},
+      {"one stream joined to itself: two pieces, though its clock comes back to where it left",
+       paused(interleaved(0, 10, 0) + interleaved(0, 10, 0), 1, -1, 11),
+       20},
       {"a film that is no joinable stream is one piece, whatever its clock does",
        {{0, 100, 100, 1}, {0, 3600, 3600, 1}, {0, 0, 0, 1}},
        3601,
@@ -170,6 +187,13 @@ TEST(Timeline, TheParsersEndOfTheLastPacketStandsWithinWhatThePacketsAllow) {
     timeline.settleLastEnd(us(row.settledSeconds));
     EXPECT_EQ(timeline.spanUs(), us(row.spanSeconds)) << row.settledSeconds;
   }
+  // A last packet of a few bytes, frames of silence: its bytes tell a hundredth of a second, and
+  // the parser's end, nine tenths later, still stands within the step.
+  Timeline silence(true);
+  silence.add(0, 0, 0, us(0.1), true, 1000);
+  silence.add(0, us(1), us(1), us(1.1), true, 10);
+  silence.settleLastEnd(us(1.9));
+  EXPECT_EQ(silence.spanUs(), us(1.9));
 }
 
 }  // namespace

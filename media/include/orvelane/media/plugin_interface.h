@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 4u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 5u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -28,7 +28,8 @@ enum orvelane_media_outcome {
   ORVELANE_MEDIA_NOT_MEDIA = 3,    /* no container was recognised; detail: libavformat's word */
   ORVELANE_MEDIA_NOT_A_FILM = 4,   /* a container films do not come in; detail: its name */
   ORVELANE_MEDIA_CANCELLED = 5,    /* the progress callback asked to stop */
-  ORVELANE_MEDIA_BAD_REQUEST = 6   /* the caller's structure does not match this plugin */
+  ORVELANE_MEDIA_BAD_REQUEST = 6,  /* the caller's structure does not match this plugin */
+  ORVELANE_MEDIA_NO_PACKETS = 7    /* the file ends before its first packet: a header alone */
 };
 
 /* Where a figure comes from. Only exact statements are taken; anything else is measured. */
