@@ -2,10 +2,10 @@
 #include "packet_reading.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string_view>
 
+#include "clock_unwrap.h"
 #include "timeline.h"
 
 extern "C" {
@@ -55,34 +55,6 @@ using OwnedPacket = std::unique_ptr<AVPacket, void (*)(AVPacket*)>;
 OwnedPacket newPacket() {
   return {av_packet_alloc(), freePacket};
 }
-
-// libavformat guesses from a program's first timestamp whether its 33-bit clock is about to wrap,
-// and moves the timestamps on one side of that guess by 2^33 ticks. A recording that starts at
-// the wrap with its audio sent behind its video, or a join to a recording whose clock starts a
-// minute or more below, contradicts the guess: a film of seconds read as one of 26 hours. The
-// clock is read as it stands, modulo 2^33, and each time taken as the nearest to the one before
-// it in the file, whatever the stream: streams are sent within seconds of each other, and a join
-// is a join whichever way its clock jumps.
-class ClockUnwrap {
- public:
-  // What to add to a packet's times, in its stream's time base.
-  std::int64_t shiftFor(const AVStream& stream, std::int64_t at) const {
-    if (stream.pts_wrap_bits <= 0 || stream.pts_wrap_bits >= 63) return 0;
-    const std::int64_t period = std::int64_t{1} << stream.pts_wrap_bits;
-    const std::int64_t raw = (at % period + period) % period;
-    std::int64_t turns = 0;
-    if (latestUs_) {
-      const double periodUs = static_cast<double>(av_rescale_q(period, stream.time_base, kMicrosecond));
-      const double rawUs = static_cast<double>(av_rescale_q(raw, stream.time_base, kMicrosecond));
-      turns = std::llround((static_cast<double>(*latestUs_) - rawUs) / periodUs);
-    }
-    return raw + turns * period - at;
-  }
-  void saw(std::int64_t us) { latestUs_ = us; }
-
- private:
-  std::optional<std::int64_t> latestUs_;
-};
 
 // When a packet is played, in its stream's time base: nothing for one without a time, or one
 // that an edit list leaves out.
@@ -137,7 +109,8 @@ std::optional<std::int64_t> parsedEnd(FilmFile& film, ClockUnwrap unwrap) {
   while ((code = av_read_frame(&format, packet)) >= 0) {
     const AVStream& stream = *format.streams[packet->stream_index];
     if (const auto at = playedAt(*packet); at && isEncoded(stream)) {
-      const std::int64_t shift = unwrap.shiftFor(stream, orderOf(*packet, *at));
+      const std::int64_t shift =
+          unwrap.shiftFor(stream.pts_wrap_bits, stream.time_base, orderOf(*packet, *at));
       end = std::max(end.value_or(kEarliest), endOf(*packet, *at + shift, stream.time_base));
       unwrap.saw(av_rescale_q(orderOf(*packet, *at) + shift, stream.time_base, kMicrosecond));
     }
@@ -211,11 +184,13 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
     }
     if (const auto played = playedAt(*packet)) {
       const AVRational base = stream.time_base;
-      const std::int64_t shift = unwrap.shiftFor(stream, orderOf(*packet, *played));
+      const std::int64_t shift =
+          unwrap.shiftFor(stream.pts_wrap_bits, stream.time_base, orderOf(*packet, *played));
       const std::int64_t at = *played + shift;
       const std::int64_t endUs = endOf(*packet, at, base);
       out.endUs = std::max(out.endUs, endUs);
-      const std::int64_t orderUs = av_rescale_q(orderOf(*packet, *played) + shift, base, kMicrosecond);
+      const std::int64_t orderUs =
+          av_rescale_q(orderOf(*packet, *played) + shift, base, kMicrosecond);
       unwrap.saw(orderUs);
       if (isEncoded(stream)) {
         timeline.add(index, orderUs, av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs,
@@ -229,7 +204,8 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       out.unidentified.push_back(static_cast<int>(i));
   }
   if (unparsed && code == AVERROR_EOF && !cancellation.stopped()) {
-    if (const std::optional<std::int64_t> end = parsedEnd(film, unwrap)) timeline.settleLastEnd(*end);
+    if (const std::optional<std::int64_t> end = parsedEnd(film, unwrap))
+      timeline.settleLastEnd(*end);
   }
   out.spanUs = timeline.spanUs();
   if (cancellation.stopped()) {

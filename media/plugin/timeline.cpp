@@ -64,8 +64,8 @@ void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
 bool Timeline::cameBack(std::size_t stream, const Clock& clock, std::int64_t orderUs) const {
   if (!clock.leftRun || clock.undecided || clock.run + 1 != runs_.size()) return false;
   const Run& detour = runs_[clock.run];
-  return !detour.shared && detour.firstStream == stream && !behindBy(orderUs, clock.leftUs, kStepBackUs) &&
-         !behindBy(clock.leftUs, orderUs, kLeapUs);
+  return !detour.shared && detour.firstStream == stream &&
+         !behindBy(orderUs, clock.leftUs, kStepBackUs) && !behindBy(clock.leftUs, orderUs, kLeapUs);
 }
 
 void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs,

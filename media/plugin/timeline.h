@@ -44,7 +44,7 @@ class Timeline {
   struct Run {
     std::int64_t startUs = std::numeric_limits<std::int64_t>::max();
     std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
-    std::int64_t statedEndUs = std::numeric_limits<std::int64_t>::min();  // by the lengths given
+    std::int64_t statedEndUs = std::numeric_limits<std::int64_t>::min();    // by the lengths given
     std::int64_t possibleEndUs = std::numeric_limits<std::int64_t>::min();  // at the most
     std::int64_t latestOrderUs = std::numeric_limits<std::int64_t>::min();
     std::optional<std::size_t> firstStream;  // the stream of its first packet
