@@ -17,13 +17,14 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 # The registry document fuzzer starts from the settings files' seeds: they are whole documents.
-for fuzzer in form_fuzzer reg_document_fuzzer settings_file_fuzzer; do
+# The film fuzzer's runs read films of up to a few hundred KB: each may take seconds.
+for fuzzer in form_fuzzer reg_document_fuzzer settings_file_fuzzer film_fuzzer timeline_fuzzer; do
   seeds=${fuzzer%_fuzzer}
   [ "$seeds" = reg_document ] && seeds=settings_file
   corpus=$(mktemp -d)
   cp fuzz/corpus/"$seeds"/* "$corpus"/
   echo "--- $fuzzer for ${fuzz_seconds} s"
-  ./build/fuzz/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  ./build/fuzz/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" "$corpus" 2>"$artifacts/$fuzzer.log" || {
     tail -n 60 "$artifacts/$fuzzer.log"
     exit 1

@@ -307,4 +307,14 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   }
 }
 
+void readFilmFacts(FilmFile& film, std::uint32_t wanted, Cancellation& cancellation,
+                   orvelane_media_facts& facts) {
+  facts.outcome = film.outcome();
+  setDetail(facts.detail, film.detail());
+  if (film.outcome() != ORVELANE_MEDIA_READ) return;
+  const AVInputFormat& container = *film.format().iformat;
+  setDetail(facts.container, container.long_name != nullptr ? container.long_name : container.name);
+  readFigures(film, wanted, cancellation, facts);
+}
+
 }  // namespace orvelane::media::plugin

@@ -16,4 +16,9 @@ namespace orvelane::media::plugin {
 void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellation,
                  orvelane_media_facts& facts);
 
+// The whole read of a film being opened: how the open went, the container's name and, where it
+// opened as a film, the figures.
+void readFilmFacts(FilmFile& film, std::uint32_t wanted, Cancellation& cancellation,
+                   orvelane_media_facts& facts);
+
 }  // namespace orvelane::media::plugin

@@ -40,9 +40,14 @@ FilmFile::FilmFile(const char* utf8Path, Cancellation& cancellation) : path_(utf
   open(cancellation);
 }
 
+FilmFile::FilmFile(AVIOContext& io, Cancellation& cancellation)
+    : path_("memory"), io_(&io), ownsIo_(false) {
+  openFormat(path_, cancellation);
+}
+
 FilmFile::~FilmFile() {
   if (format_ != nullptr) avformat_close_input(&format_);
-  if (io_ != nullptr) avio_closep(&io_);
+  if (io_ != nullptr && ownsIo_) avio_closep(&io_);
 }
 
 void FilmFile::fail(orvelane_media_outcome outcome, std::string detail) {
@@ -74,10 +79,13 @@ void FilmFile::open(Cancellation& cancellation) {
   int code = avio_open2(&io_, url.c_str(), AVIO_FLAG_READ, &interrupt, &ioOptions);
   av_dict_free(&ioOptions);
   if (code < 0) return failWithCode(code);
+  openFormat(url, cancellation);
+}
 
+void FilmFile::openFormat(const std::string& url, Cancellation& cancellation) {
   // Probed here, so that a container that is no film can be named in the refusal.
   const AVInputFormat* found = nullptr;
-  code = av_probe_input_buffer2(io_, &found, url.c_str(), nullptr, 0, 0);
+  int code = av_probe_input_buffer2(io_, &found, url.c_str(), nullptr, 0, 0);
   if (code < 0) return failWithCode(code);
   if (av_match_list(found->name, ORVELANE_FILM_FORMATS, ',') <= 0) {
     return fail(ORVELANE_MEDIA_NOT_A_FILM, found->long_name ? found->long_name : found->name);
@@ -87,7 +95,7 @@ void FilmFile::open(Cancellation& cancellation) {
   if (format_ == nullptr) return failWithCode(AVERROR(ENOMEM));
   format_->pb = io_;
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-  format_->interrupt_callback = interrupt;
+  format_->interrupt_callback = cancellation.interruptCallback();
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", kOnlyLocalFiles, 0);
   av_dict_set(&options, "format_whitelist", ORVELANE_FILM_FORMATS, 0);

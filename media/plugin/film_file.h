@@ -39,6 +39,9 @@ class Cancellation {
 class FilmFile {
  public:
   FilmFile(const char* utf8Path, Cancellation& cancellation);
+  // A film's bytes that the caller has open already (a fuzzer's, in memory), read as a file's
+  // are; `io` stays the caller's.
+  FilmFile(AVIOContext& io, Cancellation& cancellation);
   ~FilmFile();
   FilmFile(const FilmFile&) = delete;
   FilmFile& operator=(const FilmFile&) = delete;
@@ -65,6 +68,8 @@ class FilmFile {
 
  private:
   void open(Cancellation& cancellation);
+  // The container found in io_'s bytes, opened with only the demuxers of films.
+  void openFormat(const std::string& url, Cancellation& cancellation);
   void fail(orvelane_media_outcome outcome, std::string detail);
   void failWithCode(int code);
 
@@ -72,6 +77,7 @@ class FilmFile {
   orvelane_media_outcome outcome_ = ORVELANE_MEDIA_READ;
   std::string detail_;
   AVIOContext* io_ = nullptr;
+  bool ownsIo_ = true;
   AVFormatContext* format_ = nullptr;
   bool streamInfoRead_ = false;
 };

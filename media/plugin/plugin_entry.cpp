@@ -47,13 +47,7 @@ extern "C" ORVELANE_MEDIA_EXPORT void orvelane_media_read(const char* utf8_path,
   try {
     Cancellation cancellation(progress, context);
     FilmFile film(utf8_path, cancellation);
-    facts->outcome = film.outcome();
-    std::snprintf(facts->detail, sizeof facts->detail, "%s", film.detail().c_str());
-    if (film.outcome() != ORVELANE_MEDIA_READ) return;
-    const AVInputFormat& container = *film.format().iformat;
-    std::snprintf(facts->container, sizeof facts->container, "%s",
-                  container.long_name != nullptr ? container.long_name : container.name);
-    readFigures(film, wanted, cancellation, *facts);
+    readFilmFacts(film, wanted, cancellation, *facts);
   } catch (const std::exception& error) {
     // Nothing may cross the C boundary but the facts.
     facts->outcome = ORVELANE_MEDIA_NOT_MEDIA;

@@ -17,6 +17,9 @@ constexpr std::uint64_t kInterleaveUs = 10'000'000;
 // between went through a join; a gap that the other streams fill is a pause in one stream.
 constexpr std::uint64_t kLeapUs = 10'000'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
+// A glitch stamps a packet or a few, each its own way.
+constexpr std::size_t kMostAside = 4;
+constexpr auto kMostUs = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // b - a, for any two times with a < b: the difference may not fit an int64, but fits a uint64.
 std::uint64_t distance(std::int64_t a, std::int64_t b) {
@@ -34,9 +37,9 @@ bool near(std::int64_t a, std::int64_t b, std::uint64_t by) {
 }  // namespace
 
 void Timeline::Run::take(const Run& other) {
-  if (other.firstStream) shared = true;
   startUs = std::min(startUs, other.startUs);
   endUs = std::max(endUs, other.endUs);
+  packetsUs = std::min(packetsUs + other.packetsUs, kMostUs);
   possibleEndUs = std::max(possibleEndUs, other.possibleEndUs);
   statedEndUs = std::max(statedEndUs, other.statedEndUs);
   latestOrderUs = std::max(latestOrderUs, other.latestOrderUs);
@@ -52,7 +55,7 @@ bool Timeline::joinedAt(const Clock& clock, std::int64_t orderUs) const {
 
 void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
   for (Clock& clock : clocks_) {
-    if (clock.undecided && clock.run + 1 == run &&
+    if (clock.undecided && clock.run < run &&
         near(clock.own.latestOrderUs, orderUs, kInterleaveUs)) {
       runs_[run].take(clock.own);
       clock.run = run;
@@ -61,40 +64,102 @@ void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
   }
 }
 
-bool Timeline::cameBack(std::size_t stream, const Clock& clock, std::int64_t orderUs) const {
-  if (!clock.leftRun || clock.undecided || clock.run + 1 != runs_.size()) return false;
-  const Run& detour = runs_[clock.run];
-  return !detour.shared && detour.firstStream == stream &&
-         !behindBy(orderUs, clock.leftUs, kStepBackUs) && !behindBy(clock.leftUs, orderUs, kLeapUs);
+bool Timeline::glitchedAtFirst(const Clock& clock, std::int64_t orderUs) const {
+  if (!clock.undecided) return false;
+  const bool jumped =
+      behindBy(orderUs, clock.lastUs, kStepBackUs) || behindBy(clock.lastUs, orderUs, kLeapUs);
+  return jumped && near(orderUs, runs_[clock.run].latestOrderUs, kInterleaveUs);
+}
+
+Timeline::Run Timeline::glitchOf(const Packet& packet) {
+  Run glitch;
+  glitch.startUs = packet.startUs;
+  glitch.endUs = std::max(packet.endUs, packet.startUs);
+  glitch.packetsUs = distance(glitch.startUs, glitch.endUs);
+  return glitch;
+}
+
+bool Timeline::farFromEverything(const Clock& clock, std::int64_t orderUs) const {
+  const bool jumped =
+      behindBy(orderUs, clock.lastUs, kStepBackUs) || behindBy(clock.lastUs, orderUs, kLeapUs);
+  if (!jumped) return false;
+  for (const Run& run : runs_)
+    if (run.latestOrderUs != kNever && near(orderUs, run.latestOrderUs, kInterleaveUs))
+      return false;
+  return true;
 }
 
 void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs,
                    std::int64_t endUs, bool unparsed, std::int64_t bytes) {
   if (stream >= clocks_.size()) clocks_.resize(stream + 1);
+  Clock& clock = clocks_[stream];
+  const Packet packet{orderUs, startUs, endUs, unparsed, bytes};
+  if (!joinable_ || !clock.started) return place(stream, packet);
+  if (clock.aside.empty()) {
+    if (!farFromEverything(clock, orderUs)) return place(stream, packet);
+    clock.aside.push_back(packet);
+    return;
+  }
+  const auto within = [](std::int64_t time, std::int64_t from) {
+    return !behindBy(time, from, kStepBackUs) && !behindBy(from, time, kLeapUs);
+  };
+  const bool goesOn = std::ranges::any_of(
+      clock.aside, [&](const Packet& aside) { return within(orderUs, aside.orderUs); });
+  if (!goesOn && !within(orderUs, clock.lastUs) && farFromEverything(clock, orderUs) &&
+      clock.aside.size() < kMostAside) {
+    clock.aside.push_back(packet);  // another of a glitch's, stamped its own way
+    return;
+  }
+  // Those this packet goes on from were the first through a join; the others a glitch's, which
+  // the stream came back from, here or to a piece of its own.
+  for (const Packet& aside : clock.aside) {
+    if (within(orderUs, aside.orderUs)) {
+      place(stream, aside);
+    } else {
+      detours_.push_back(glitchOf(aside));
+    }
+  }
+  clock.aside.clear();
+  place(stream, packet);
+}
+
+void Timeline::place(std::size_t stream, const Packet& packet) {
+  const auto [orderUs, startUs, endUs, unparsed, bytes] = packet;
   if (runs_.empty()) runs_.emplace_back();
   Clock& clock = clocks_[stream];
   if (!clock.started) {
     const std::int64_t latest = runs_.back().latestOrderUs;
     clock.run = runs_.size() - 1;
     clock.started = true;
-    clock.undecided = joinable_ && latest != kNever && behindBy(orderUs, latest, kStepBackUs);
-  } else if (joinedAt(clock, orderUs) && cameBack(stream, clock, orderUs)) {
-    detours_.push_back(runs_.back());
-    runs_.pop_back();
-    clock.run = *clock.leftRun;
-    clock.leftRun.reset();
+    clock.undecided =
+        joinable_ && latest != kNever &&
+        (behindBy(orderUs, latest, kStepBackUs) || behindBy(latest, orderUs, kLeapUs));
+  } else if (glitchedAtFirst(clock, orderUs)) {
+    detours_.push_back(clock.own);
+    clock.own = {};
+    clock.undecided = false;
   } else if (joinedAt(clock, orderUs)) {
-    // Each stream goes through the joins in turn; the first to reach one opens the next piece.
+    // Each stream goes through the joins in turn; the first to reach one opens the next piece,
+    // and the others go into the next piece near their time.
+    std::size_t next = clock.run + 1;
     if (clock.undecided) {
-      // Through a join of its own: until then it was sent behind the others, in their piece.
-      runs_[clock.run].take(clock.own);
+      Run& piece = runs_[clock.run];
+      if (near(clock.own.latestOrderUs, piece.latestOrderUs, kInterleaveUs)) {
+        // Through a join of its own: until then it was sent behind the others, in their piece.
+        piece.take(clock.own);
+      } else {
+        // Never near the others' time: what it showed was a glitch's.
+        detours_.push_back(clock.own);
+      }
+      clock.own = {};
       clock.undecided = false;
     }
-    clock.leftRun = clock.run;
-    clock.leftUs = clock.lastUs;
-    if (++clock.run == runs_.size()) {
+    while (next < runs_.size() && !near(runs_[next].latestOrderUs, orderUs, kInterleaveUs))
+      ++next;
+    clock.run = next;
+    if (next == runs_.size()) {
       runs_.emplace_back();
-      settleAtJoin(clock.run, orderUs);
+      settleAtJoin(next, orderUs);
     }
   } else if (clock.lastUs < orderUs) {
     const auto step =
@@ -109,11 +174,6 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
   clock.lastUs = orderUs;
   clock.lastBytes = bytes;
   Run& run = clock.undecided ? clock.own : runs_[clock.run];
-  if (!run.firstStream) {
-    run.firstStream = stream;
-  } else if (*run.firstStream != stream) {
-    run.shared = true;
-  }
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
   run.statedEndUs = std::max(run.statedEndUs, endUs);
@@ -123,30 +183,45 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
     const double byRate = std::ceil(static_cast<double>(bytes) * usPerByte);
     if (byRate < static_cast<double>(lengthUs)) lengthUs = static_cast<std::int64_t>(byRate);
   }
+  std::uint64_t packetUs = endUs > startUs ? distance(startUs, endUs) : 0;
   if (unparsed && startUs <= std::numeric_limits<std::int64_t>::max() - clock.longestStepUs) {
     run.endUs = std::max(run.endUs, startUs + lengthUs);
     run.possibleEndUs = std::max(run.possibleEndUs, startUs + clock.longestStepUs);
+    packetUs = std::max<std::uint64_t>(packetUs, static_cast<std::uint64_t>(clock.longestStepUs));
   }
+  run.packetsUs = std::min(run.packetsUs + packetUs, kMostUs);
   run.latestOrderUs = std::max(run.latestOrderUs, orderUs);
 }
 
 std::int64_t Timeline::spanUs() const {
   // A stream still undecided at the end was sent behind the others all along.
   std::vector<Run> runs = runs_;
+  std::vector<Run> detours = detours_;
+  // A packet still set aside at the end came from nowhere and went nowhere: a glitch's.
+  for (const Clock& clock : clocks_)
+    for (const Packet& glitch : clock.aside)
+      detours.push_back(glitchOf(glitch));
   for (const Clock& clock : clocks_)
     if (clock.undecided) runs[clock.run].take(clock.own);
+  // A piece that ends at a join has no parser's end: its last packets, read as stored, may be
+  // frames of silence of a few bytes each, so each stands for as long as it may hold.
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i)
+    runs[i].endUs = std::max(runs[i].endUs, runs[i].possibleEndUs);
   if (settledLastEndUs_ && !runs.empty()) {
     Run& last = runs.back();
     last.endUs = std::clamp(*settledLastEndUs_, std::min(last.statedEndUs, last.endUs),
                             std::max(last.endUs, last.possibleEndUs));
   }
-  constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   std::uint64_t total = 0;
-  runs.insert(runs.end(), detours_.begin(), detours_.end());
-  for (const Run& run : runs) {
-    if (run.endUs > run.startUs) total += std::min(distance(run.startUs, run.endUs), kMost);
-    if (total >= kMost) return std::numeric_limits<std::int64_t>::max();
-  }
+  const auto add = [&total](std::uint64_t us) {
+    total = std::min(total + std::min(us, kMostUs), kMostUs);
+  };
+  for (const Run& run : runs)
+    if (run.endUs > run.startUs) add(distance(run.startUs, run.endUs));
+  // A glitch's packets, which may stand far apart, each for its own length.
+  for (const Run& detour : detours)
+    if (detour.endUs > detour.startUs)
+      add(std::min(distance(detour.startUs, detour.endUs), detour.packetsUs));
   return static_cast<std::int64_t>(total);
 }
 

@@ -24,12 +24,16 @@ class Timeline {
   // the longest step between its stream's packets (up to a second), or as long as its `bytes`
   // last at its stream's rate, whichever is shorter. The rate is the slower of the stream's
   // average and its latest packet's, so the last packet of a constant-rate stream ends where its
-  // last frame does.
+  // last frame does. A piece that ends at a join has no parser's end to go by (settleLastEnd):
+  // its packets stand for the longest step, as frames of silence of a few bytes each may.
   //
-  // A stream whose clock leaps away and comes straight back to where it left, while no other
-  // stream follows it, went through no join: a reception glitch stamped a packet or a few far
-  // from their neighbours. Its packets there count for their own length only, and the stream
-  // goes on in the piece it left; the time it came back to may be up to a leap after it left.
+  //
+  // A packet whose clock leaps away from its stream's and from every piece's time is set aside
+  // until the stream's next packets tell what it was: where they come back to where the stream
+  // was (up to a leap after it), a reception glitch stamped it, or a few packets each their own
+  // way, far from their neighbours, and they count for their own length only; where they go on
+  // from it, it was the first through a join. So a stream whose first packets stood far from
+  // the others' time, once it comes into it.
   void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
            bool unparsed, std::int64_t bytes = 0);
   // The end of the last packet, as its stream's parser gives it (read again at the file's end):
@@ -46,11 +50,15 @@ class Timeline {
     std::int64_t endUs = std::numeric_limits<std::int64_t>::min();
     std::int64_t statedEndUs = std::numeric_limits<std::int64_t>::min();    // by the lengths given
     std::int64_t possibleEndUs = std::numeric_limits<std::int64_t>::min();  // at the most
+    std::uint64_t packetsUs = 0;  // its packets' lengths summed
     std::int64_t latestOrderUs = std::numeric_limits<std::int64_t>::min();
-    std::optional<std::size_t> firstStream;  // the stream of its first packet
-    bool shared = false;                     // another stream's packets are in it too
 
     void take(const Run& other);
+  };
+  struct Packet {
+    std::int64_t orderUs, startUs, endUs;
+    bool unparsed;
+    std::int64_t bytes;
   };
   struct Clock {
     std::size_t run = 0;
@@ -61,22 +69,27 @@ class Timeline {
     double steppedBytes = 0;  // those bytes
     double latestUsPerByte = 0;
     bool started = false;
-    // A stream that first showed itself well behind the others: either sent later than they
-    // are, or the first through a join they have yet to reach. Which one, the others tell.
+    // A stream that first showed itself well behind the others, or far ahead of them: either
+    // sent later than they are, or the first through a join they have yet to reach. Which one,
+    // the others tell; or it jumps into their time, and what it showed first was a glitch's.
     bool undecided = false;
     Run own;  // its packets until then; it belongs to `run` unless the others join soon after
-    // The piece it left at its latest join, and its time then: where it may come straight back.
-    std::optional<std::size_t> leftRun;
-    std::int64_t leftUs = 0;
+    std::vector<Packet> aside;  // far from everything: a glitch's or a join's, the next tells
   };
 
   // Whether a stream's clock that moved from lastUs to orderUs went through a join.
   bool joinedAt(const Clock& clock, std::int64_t orderUs) const;
   // A stream opened a new piece at orderUs: undecided streams already in that clock are in it.
   void settleAtJoin(std::size_t run, std::int64_t orderUs);
-  // Whether a stream that went through a join came back to where it left, from a piece that
-  // nothing but its own packets opened.
-  bool cameBack(std::size_t stream, const Clock& clock, std::int64_t orderUs) const;
+  // Whether a stream's clock jumped to a time far from its own and from every piece's.
+  bool farFromEverything(const Clock& clock, std::int64_t orderUs) const;
+  // A glitch's packet, which counts for its own length.
+  static Run glitchOf(const Packet& packet);
+  // Takes a packet into its stream's piece.
+  void place(std::size_t stream, const Packet& packet);
+  // Whether a stream that first showed itself far from the others now jumps into their time:
+  // what it showed first was a glitch's.
+  bool glitchedAtFirst(const Clock& clock, std::int64_t orderUs) const;
 
   bool joinable_;
   std::vector<Clock> clocks_;  // by stream
