@@ -158,7 +158,8 @@ std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets,
   // The same whole second either way is still the header's figure.
   const auto second = [](std::int64_t us) { return (us + kMicroseconds - 1) / kMicroseconds; };
   if (second(spanUs) != second(statedUs)) facts.duration_source = ORVELANE_MEDIA_MEASURED;
-  if (statedUs > 0 && packets.fileEndUs < statedUs - kMicroseconds)
+  // Cut short: the packets end well before the header says, and hold less than it.
+  if (statedUs > 0 && packets.fileEndUs < statedUs - kMicroseconds && spanUs < statedUs)
     facts.stated_duration_us = statedUs;
   return spanUs;
 }
