@@ -50,6 +50,8 @@ def part_of_include(header):
     if not header.startswith("orvelane/"):
         return None
     folder = header.split("/")[1]
+    if folder == "ui" and header.split("/")[2] in ("qt", "win32"):
+        return "ui/" + header.split("/")[2]
     return {
         "media": "media",
         "settings": "settings",
