@@ -40,6 +40,14 @@ Outcome printed(const Options& options, Printed text, std::string warnings) {
   return {std::move(text.explained), std::move(warnings), 0};
 }
 
+// One film's calculation, printed as asked.
+Outcome filmPrinted(const Options& options, const FilmCalculation& report, std::string warnings) {
+  return printed(
+      options,
+      {report.result.text + "\n", explainText(report, options.decimalSeparator), jsonText(report)},
+      std::move(warnings));
+}
+
 Outcome splitOutcome(const Options& options, std::span<const plan::PlanFilm> films,
                      const plan::PlanValues& values, bool json) {
   const auto starts = plan::splitOntoDiscs(films, values);
@@ -148,10 +156,7 @@ Outcome runAsTyped(const Options& options, const std::optional<plan::FilmRead>& 
       plan::plannedSize(calculation.in, calculation.breakdown, calculation.result.kbps);
   const FilmCalculation report{calculation.inputs, calculation.in, calculation.breakdown,
                                calculation.result, size,           film ? &*film : nullptr};
-  return printed(options,
-                 {calculation.result.text + "\n", explainText(report, options.decimalSeparator),
-                  jsonText(report)},
-                 film ? filmWarnings(*film) : std::string());
+  return filmPrinted(options, report, film ? filmWarnings(*film) : std::string());
 }
 
 // One film, planned as strictly as a script needs: a film that cannot fit is a failure, never 0.
@@ -175,10 +180,7 @@ Outcome runOneFilm(const Options& options, const std::optional<plan::FilmRead>& 
                                container};
   std::string warnings = film ? filmWarnings(*film) : std::string();
   if (container) warnings += cappedWarning(*container);
-  return printed(
-      options,
-      {plan.result.text + "\n", explainText(report, options.decimalSeparator), jsonText(report)},
-      warnings);
+  return filmPrinted(options, report, warnings);
 }
 
 // Without a film there are no streams to choose, and nothing would say the map went unused.

@@ -109,10 +109,10 @@ std::optional<std::int64_t> parsedEnd(FilmFile& film, ClockUnwrap unwrap) {
   while ((code = av_read_frame(&format, packet)) >= 0) {
     const AVStream& stream = *format.streams[packet->stream_index];
     if (const auto at = playedAt(*packet); at && isEncoded(stream)) {
-      const std::int64_t shift =
-          unwrap.shiftFor(stream.pts_wrap_bits, stream.time_base, orderOf(*packet, *at));
+      const std::int64_t order = orderOf(*packet, *at);
+      const std::int64_t shift = unwrap.shiftFor(stream.pts_wrap_bits, stream.time_base, order);
       end = std::max(end.value_or(kEarliest), endOf(*packet, *at + shift, stream.time_base));
-      unwrap.saw(av_rescale_q(orderOf(*packet, *at) + shift, stream.time_base, kMicrosecond));
+      unwrap.saw(av_rescale_q(order + shift, stream.time_base, kMicrosecond));
     }
     av_packet_unref(packet);
   }

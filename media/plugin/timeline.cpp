@@ -34,6 +34,12 @@ bool near(std::int64_t a, std::int64_t b, std::uint64_t by) {
   return !behindBy(a, b, by) && !behindBy(b, a, by);
 }
 
+// A clock that moved from `from` to `to` jumped: back further than decoding order goes, or
+// forward further than a leap.
+bool jumped(std::int64_t from, std::int64_t to) {
+  return behindBy(to, from, kStepBackUs) || behindBy(from, to, kLeapUs);
+}
+
 }  // namespace
 
 void Timeline::Run::take(const Run& other) {
@@ -65,10 +71,8 @@ void Timeline::settleAtJoin(std::size_t run, std::int64_t orderUs) {
 }
 
 bool Timeline::glitchedAtFirst(const Clock& clock, std::int64_t orderUs) const {
-  if (!clock.undecided) return false;
-  const bool jumped =
-      behindBy(orderUs, clock.lastUs, kStepBackUs) || behindBy(clock.lastUs, orderUs, kLeapUs);
-  return jumped && near(orderUs, runs_[clock.run].latestOrderUs, kInterleaveUs);
+  return clock.undecided && jumped(clock.lastUs, orderUs) &&
+         near(orderUs, runs_[clock.run].latestOrderUs, kInterleaveUs);
 }
 
 Timeline::Run Timeline::glitchOf(const Packet& packet) {
@@ -80,9 +84,7 @@ Timeline::Run Timeline::glitchOf(const Packet& packet) {
 }
 
 bool Timeline::farFromEverything(const Clock& clock, std::int64_t orderUs) const {
-  const bool jumped =
-      behindBy(orderUs, clock.lastUs, kStepBackUs) || behindBy(clock.lastUs, orderUs, kLeapUs);
-  if (!jumped) return false;
+  if (!jumped(clock.lastUs, orderUs)) return false;
   for (const Run& run : runs_)
     if (run.latestOrderUs != kNever && near(orderUs, run.latestOrderUs, kInterleaveUs))
       return false;
@@ -100,12 +102,9 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
     clock.aside.push_back(packet);
     return;
   }
-  const auto within = [](std::int64_t time, std::int64_t from) {
-    return !behindBy(time, from, kStepBackUs) && !behindBy(from, time, kLeapUs);
-  };
   const bool goesOn = std::ranges::any_of(
-      clock.aside, [&](const Packet& aside) { return within(orderUs, aside.orderUs); });
-  if (!goesOn && !within(orderUs, clock.lastUs) && farFromEverything(clock, orderUs) &&
+      clock.aside, [&](const Packet& aside) { return !jumped(aside.orderUs, orderUs); });
+  if (!goesOn && jumped(clock.lastUs, orderUs) && farFromEverything(clock, orderUs) &&
       clock.aside.size() < kMostAside) {
     clock.aside.push_back(packet);  // another of a glitch's, stamped its own way
     return;
@@ -113,7 +112,7 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
   // Those this packet goes on from were the first through a join; the others a glitch's, which
   // the stream came back from, here or to a piece of its own.
   for (const Packet& aside : clock.aside) {
-    if (within(orderUs, aside.orderUs)) {
+    if (!jumped(aside.orderUs, orderUs)) {
       place(stream, aside);
     } else {
       detours_.push_back(glitchOf(aside));

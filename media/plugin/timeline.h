@@ -27,13 +27,12 @@ class Timeline {
   // last frame does. A piece that ends at a join has no parser's end to go by (settleLastEnd):
   // its packets stand for the longest step, as frames of silence of a few bytes each may.
   //
-  //
   // A packet whose clock leaps away from its stream's and from every piece's time is set aside
   // until the stream's next packets tell what it was: where they come back to where the stream
   // was (up to a leap after it), a reception glitch stamped it, or a few packets each their own
   // way, far from their neighbours, and they count for their own length only; where they go on
-  // from it, it was the first through a join. So a stream whose first packets stood far from
-  // the others' time, once it comes into it.
+  // from it, it was the first through a join. The first packets of a stream that stood far from
+  // the others' time are a glitch's too, once the stream comes into that time.
   void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
            bool unparsed, std::int64_t bytes = 0);
   // The end of the last packet, as its stream's parser gives it (read again at the file's end):
