@@ -14,6 +14,7 @@
 #include "orvelane/plan/encode_check.h"
 #include "orvelane/plan/split.h"
 #include "outcome.h"
+#include "output_text.h"
 #include "plan_messages.h"
 #include "plan_report.h"
 #include "typed_form.h"
@@ -40,12 +41,31 @@ Outcome printed(const Options& options, Printed text, std::string warnings) {
   return {std::move(text.explained), std::move(warnings), 0};
 }
 
+// A plan that does not fit: the error, and with --explain or --json the plan's steps too, which
+// show the shortfall.
+Outcome notFitting(const Options& options, Printed text, const std::string& message) {
+  const bool json = options.output == Options::Output::Json;
+  if (options.output == Options::Output::Result) return said(json, message, 1);
+  Outcome outcome = said(false, message, 1);
+  if (!json) {
+    outcome.out = std::move(text.explained);
+  } else {
+    // The plan's object, with the error among its members.
+    std::string& object = text.json;
+    const auto end = object.rfind('}');
+    object.insert(end, ",\"error\":" + jsonString(message));
+    outcome.out = std::move(object);
+  }
+  return outcome;
+}
+
 // One film's calculation, printed as asked.
+Printed filmTexts(const Options& options, const FilmCalculation& report) {
+  return {report.result.text + "\n", explainText(report, options.decimalSeparator),
+          jsonText(report)};
+}
 Outcome filmPrinted(const Options& options, const FilmCalculation& report, std::string warnings) {
-  return printed(
-      options,
-      {report.result.text + "\n", explainText(report, options.decimalSeparator), jsonText(report)},
-      std::move(warnings));
+  return printed(options, filmTexts(options, report), std::move(warnings));
 }
 
 Outcome splitOutcome(const Options& options, std::span<const plan::PlanFilm> films,
@@ -60,7 +80,7 @@ Outcome splitOutcome(const Options& options, std::span<const plan::PlanFilm> fil
   std::string warnings = filmWarnings(films);
   for (std::size_t i = 0; i < plans.size(); ++i) {
     discs.push_back({spans[i], plans[i]});
-    if (plans[i].container) warnings += cappedWarning(*plans[i].container);
+    warnings += cappedWarning(plans[i]);
   }
   if (options.output == Options::Output::Result) return {discLines(discs), warnings, 0};
   return printed(options, {{}, explainDiscs(discs, values), jsonDiscs(discs)}, warnings);
@@ -78,20 +98,17 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
   if (options.split) return splitOutcome(options, films, values, json);
 
   const plan::DiscPlan plan = plan::planDisc(films, values);
+  const DiscReport disc{films, plan};
+  Printed text{plan.result.text + "\n", explainDisc(disc, values), jsonDisc(disc)};
   if (!plan.fits()) {
     if (const plan::PlanFilm* film = plan::firstFilmTooBig(films, values))
-      return said(json, filmTooBigText(*film, values), 1);
+      return notFitting(options, std::move(text), filmTooBigText(*film, values));
     const std::size_t discs = plan::splitOntoDiscs(films, values)->size();
-    return said(json,
-                doesNotFit(Subject::TheFilms, plan, values) + "; they need " +
-                    std::to_string(discs) + " discs of this kind (--split plans them)",
-                1);
+    return notFitting(options, std::move(text),
+                      doesNotFit(Subject::TheFilms, plan, values) + "; they need " +
+                          std::to_string(discs) + " discs of this kind (--split plans them)");
   }
-  const DiscReport disc{films, plan};
-  std::string warnings = filmWarnings(films);
-  if (plan.container) warnings += cappedWarning(*plan.container);
-  return printed(options, {plan.result.text + "\n", explainDisc(disc, values), jsonDisc(disc)},
-                 warnings);
+  return printed(options, std::move(text), filmWarnings(films) + cappedWarning(plan));
 }
 
 // One film given by its figures, or read, as the plan takes it; with a container, its streams
@@ -100,7 +117,10 @@ std::variant<OneFilm, Failure> oneFilmOf(const Options& options, const plan::Fil
   auto checked = oneFilm(options, film);
   if (const auto* problem = std::get_if<std::string>(&checked)) return Failure{*problem, 2};
   OneFilm& one = std::get<OneFilm>(checked);
-  if (one.values.container) {
+  if (one.values.container && film == nullptr) {
+    one.film.muxed =
+        plan::muxedFilm(*frameRate(options), audioTracks(options), one.film.runningSeconds);
+  } else if (one.values.container) {
     auto muxed = muxedFilmOf(*film, options, one.film.runningSeconds);
     if (const auto* failed = std::get_if<Failure>(&muxed)) return *failed;
     one.film.muxed = std::get<plan::MuxedFilm>(muxed);
@@ -133,14 +153,25 @@ Outcome runCheck(const Options& options, const media::Progress& progress, bool j
       films = std::move(std::get<std::vector<plan::PlanFilm>>(read));
     }
   }
-  auto files = plan::encodedFiles(options.check);
-  if (const auto* unreadable = std::get_if<plan::UnreadableFile>(&files))
+  if (!films.empty() && films.size() != options.check.size()) {
+    return said(json,
+                "--check: " + std::to_string(options.check.size()) + " encoded file" +
+                    (options.check.size() == 1 ? "" : "s") + " for " +
+                    std::to_string(films.size()) + " film" + (films.size() == 1 ? "" : "s") +
+                    ": give one for each film, in the films' order",
+                2);
+  }
+  auto sized = plan::encodedFiles(options.check);
+  if (const auto* unreadable = std::get_if<plan::UnreadableFile>(&sized))
     return said(json, unreadableFileText(*unreadable), 1);
-  std::optional<plan::DiscPlan> plan;
-  if (!films.empty()) plan = plan::planDisc(films, values);
-  const plan::EncodeCheck check =
-      plan::checkEncode(std::move(std::get<std::vector<plan::EncodedFile>>(files)),
-                        values.discMegabytes, plan ? &*plan : nullptr, values);
+  std::vector<plan::EncodedFile>& files = std::get<std::vector<plan::EncodedFile>>(sized);
+  if (!films.empty()) {
+    if (auto failed = weighEncodedFiles(files, progress)) return said(json, *failed);
+  }
+  auto checked = plan::checkEncode(std::move(files), values.discMegabytes, films, values);
+  if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
+    return said(json, noVideoToCorrectText(*none), 1);
+  const plan::EncodeCheck& check = std::get<plan::EncodeCheck>(checked);
   const std::string out = json ? checkJson(check) : checkText(check, values.separator);
   std::string err = filmWarnings(films);
   if (check.over()) return {out, err + "orvelane-calc: " + overTheDisc(check) + "\n", 1};
@@ -171,15 +202,22 @@ Outcome runOneFilm(const Options& options, const std::optional<plan::FilmRead>& 
     return said(json, errorBoxText(error.message()), 1);
   }
   const plan::DiscPlan& plan = *planned;
-  if (!plan.fits()) return said(json, doesNotFit(Subject::TheFilm, plan, one.values), 1);
-  // The overhead typed into the window is the one the container settled.
+  // The container's bytes as an overhead, as the window would take it.
   if (plan.container) one.inputs.overhead = std::to_string(plan.in.overheadKbps);
-  const plan::ContainerReport* container = plan.container ? &*plan.container : nullptr;
-  const FilmCalculation report{one.inputs,  plan.in,   plan.breakdown,
-                               plan.result, plan.size, film ? &*film : nullptr,
-                               container};
+  FilmCalculation report{one.inputs,
+                         plan.in,
+                         plan.breakdown,
+                         plan.result,
+                         plan.size,
+                         film ? &*film : nullptr,
+                         plan.container ? &*plan.container : nullptr};
+  if (plan.bytes) report.inBytes = {&plan, std::span(&one.film, 1), &one.values};
+  if (!plan.fits()) {
+    return notFitting(options, filmTexts(options, report),
+                      doesNotFit(Subject::TheFilm, plan, one.values));
+  }
   std::string warnings = film ? filmWarnings(*film) : std::string();
-  if (container) warnings += cappedWarning(*container);
+  warnings += cappedWarning(plan);
   return filmPrinted(options, report, warnings);
 }
 

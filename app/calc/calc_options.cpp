@@ -88,6 +88,7 @@ class Cli11Options {
     value("--credits-bitrate", options.creditsBitrate);
     value("--overhead", options.overhead);
     value("--container", options.container);
+    value("--frame-rate", options.frameRate);
     value("--running-time", options.runningTime);
     value("--credits-start", options.creditsStart);
     value("--credits-length", options.creditsLength);

@@ -14,6 +14,7 @@ struct Options {
   std::optional<std::string> creditsBitrate;
   std::optional<std::string> overhead;
   std::optional<std::string> container;  // what the film will be muxed into
+  std::optional<std::string> frameRate;  // the video's frames a second, where not the film's
   std::optional<std::string> runningTime;
   std::optional<std::string> creditsStart;
   std::optional<std::string> creditsLength;

@@ -19,6 +19,10 @@ std::string percentText(const Int128& part, const Int128& whole, char32_t separa
   return fixed(plan::Wide(part) * 100 / plan::Wide(whole), 2, separator);
 }
 
+std::string kbpsText(const plan::Rational& kbps, char32_t separator) {
+  return fixed(plan::Wide(numerator(kbps)) / plan::Wide(denominator(kbps)), 2, separator);
+}
+
 }  // namespace
 
 std::string checkText(const EncodeCheck& check, char32_t separator) {
@@ -36,14 +40,20 @@ std::string checkText(const EncodeCheck& check, char32_t separator) {
   }
   if (check.second) {
     const EncodeCheck::SecondEncode& second = *check.second;
-    out << "Video written:    " << second.writtenVideoBytes.str() << " bytes at "
-        << second.first.text << " Kbps; the plan gave it " << second.plannedVideoBytes.str()
-        << " bytes\n";
+    for (std::size_t i = 0; i < second.writtenKbps.size(); ++i) {
+      out << "Video written:    " << kbpsText(second.writtenKbps[i], separator) << " Kbps in "
+          << oneLine(check.files[i].path) << "\n";
+    }
+    out << "Beside the video: " << second.otherBytes.str()
+        << " bytes of other streams and the container's own\n"
+        << "To fill:          " << second.targetBytes.str() << " bytes\n";
     if (second.kbps) {
-      out << "Second encode:    " << second.kbps->text << " Kbps\n";
+      out << "Second encode:    " << second.kbps->text << " Kbps";
+      if (second.heldToKbps) out << " (held to what the players read)";
+      out << "\n";
     } else {
-      out << "Second encode:    none: the files hold no video beyond the plan's audio, credits "
-             "and overhead\n";
+      out << "Second encode:    none: the files' other streams and the container's bytes alone "
+             "take more than the disc\n";
     }
   }
   return out.str();
@@ -68,9 +78,13 @@ std::string checkJson(const EncodeCheck& check) {
   }
   if (check.second) {
     const EncodeCheck::SecondEncode& second = *check.second;
-    out << ",\"firstEncodeKbps\":" << numberText(second.first.kbps, U'.')
-        << ",\"plannedVideoBytes\":" << jsonInteger(second.plannedVideoBytes)
-        << ",\"writtenVideoBytes\":" << jsonInteger(second.writtenVideoBytes);
+    out << ",\"writtenVideoKbps\":[";
+    for (std::size_t i = 0; i < second.writtenKbps.size(); ++i)
+      out << (i > 0 ? "," : "") << kbpsText(second.writtenKbps[i], U'.');
+    out << "],\"writtenVideoBytes\":" << jsonInteger(second.writtenVideoBytes)
+        << ",\"otherBytes\":" << jsonInteger(second.otherBytes)
+        << ",\"targetBytes\":" << jsonInteger(second.targetBytes);
+    if (second.heldToKbps) out << ",\"heldToKbps\":" << *second.heldToKbps;
     if (second.kbps) {
       out << ",\"secondEncode\":" << jsonString(second.kbps->text)
           << ",\"secondEncodeKbps\":" << numberText(second.kbps->kbps, U'.');

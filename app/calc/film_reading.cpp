@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "film_reading.h"
 
+#include "option_checks.h"
 #include "orvelane/normalise.h"
 #include "orvelane/plan/duration.h"
 #include "orvelane/plan/muxed_film.h"
@@ -97,7 +98,8 @@ std::variant<std::vector<plan::PlanFilm>, Failure> readPlanFilms(const Options& 
     if (!facts.runningSeconds) return Failure{facts.durationProblem};
     if (wanted.audio && !facts.audioKbps) return Failure{noAudioFigure(facts)};
     plan::PlanFilm film{
-        plan::FilmRead{path, facts, {}, {}}, *facts.runningSeconds, 0, values.creditsSeconds, {}};
+        plan::FilmRead{path, facts, {}, {}}, *facts.runningSeconds, 0, values.creditsSeconds, {},
+        facts.spanMicroseconds.value_or(0),  std::nullopt};
     film.read.figures.runningSeconds = facts.runningSeconds;
     if (auto failed = keepStreams(film.read, std::get<plan::StreamMap>(map), wanted))
       return *failed;
@@ -121,10 +123,32 @@ std::variant<std::vector<plan::PlanFilm>, Failure> readPlanFilms(const Options& 
   return films;
 }
 
+std::optional<Failure> weighEncodedFiles(std::vector<plan::EncodedFile>& files,
+                                         const media::Progress& progress) {
+  std::vector<std::string> paths;
+  for (const plan::EncodedFile& file : files)
+    paths.push_back(file.path);
+  media::Wanted wanted;
+  wanted.weigh = true;
+  const std::vector<media::FilmReading> readings = media::readFilms(paths, wanted, progress);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const media::FilmReading& reading = readings[i];
+    if (!reading.facts) return Failure{reading.error};
+    files[i].weight = reading.facts->weight;
+    files[i].spanMicroseconds = reading.facts->spanMicroseconds.value_or(0);
+    if (!files[i].weight) {
+      return Failure{files[i].path + ": cannot be weighed: " +
+                     (reading.facts->durationProblem.empty() ? reading.facts->audioProblem
+                                                             : reading.facts->durationProblem)};
+    }
+  }
+  return std::nullopt;
+}
+
 std::variant<plan::MuxedFilm, Failure> muxedFilmOf(const plan::FilmRead& film,
                                                    const Options& options,
                                                    std::int64_t runningSeconds) {
-  auto muxed = plan::muxedFilm(film, audioTracks(options), runningSeconds);
+  auto muxed = plan::muxedFilm(film, frameRate(options), audioTracks(options), runningSeconds);
   if (const auto* none = std::get_if<plan::NoFrameRate>(&muxed))
     return Failure{noFrameRateText(*none)};
   return std::get<plan::MuxedFilm>(muxed);

@@ -10,6 +10,7 @@
 #include "calc_options.h"
 #include "orvelane/media/film_reader.h"
 #include "orvelane/plan/disc_plan.h"
+#include "orvelane/plan/encode_check.h"
 #include "orvelane/plan/stream_map.h"
 #include "outcome.h"
 
@@ -31,6 +32,10 @@ std::variant<std::optional<plan::FilmRead>, Failure> readOneFilm(const Options& 
 std::variant<std::vector<plan::PlanFilm>, Failure> readPlanFilms(const Options& options,
                                                                  const plan::PlanValues& values,
                                                                  const media::Progress& progress);
+
+// Each encoded file weighed by the film reader: its video, its other streams and its span.
+std::optional<Failure> weighEncodedFiles(std::vector<plan::EncodedFile>& files,
+                                         const media::Progress& progress);
 
 // A film's streams as the container packs them, where the plan has one.
 std::variant<plan::MuxedFilm, Failure> muxedFilmOf(const plan::FilmRead& film,

@@ -3,22 +3,27 @@
 
 #include <sstream>
 
+#include "byte_report.h"
 #include "output_text.h"
 #include "report_parts.h"
 
 namespace orvelane::calc {
 
 std::string explainText(const FilmCalculation& calculation, char32_t separator) {
-  const auto& [inputs, in, b, result, size, film, container] = calculation;
+  const auto& [inputs, in, b, result, size, film, container, inBytes] = calculation;
   std::ostringstream out;
   if (film) explainFilm(out, *film);
+  if (inBytes) {
+    explainBytePlan(out, inBytes->films, *inBytes->plan, *inBytes->values);
+    return out.str();
+  }
   explainSteps(out, {in, b, result, numberText(b.result, separator), container}, separator);
   if (b.runningTime > 0) explainPlannedSize(out, size, countsCreditsOnce(in, b), separator);
   return out.str();
 }
 
 std::string jsonText(const FilmCalculation& calculation) {
-  const auto& [inputs, in, b, result, size, film, container] = calculation;
+  const auto& [inputs, in, b, result, size, film, container, inBytes] = calculation;
   std::ostringstream out;
   out << "{\"inputs\":{"
       << "\"discSize\":" << jsonString(inputs.disc)
@@ -26,15 +31,19 @@ std::string jsonText(const FilmCalculation& calculation) {
       << ",\"creditsBitrate\":" << jsonString(inputs.creditsBitrate)
       << ",\"overhead\":" << jsonString(inputs.overhead)
       << ",\"runningTime\":" << jsonString(inputs.runningTime)
-      << ",\"creditsStart\":" << jsonString(inputs.creditsStart)
-      << "},\"discBytes\":" << jsonInteger(size.discBytes);
-  jsonSteps(out, b);
+      << ",\"creditsStart\":" << jsonString(inputs.creditsStart) << "}";
+  if (inBytes) {
+    jsonBytePlan(out, inBytes->films, *inBytes->plan);
+  } else {
+    out << ",\"discBytes\":" << jsonInteger(size.discBytes);
+    jsonSteps(out, b);
+  }
   if (film) {
     out << ",\"film\":{";
     jsonFilmFields(out, *film);
     out << "}";
   }
-  if (b.runningTime > 0) jsonPlannedSize(out, size);
+  if (b.runningTime > 0 || inBytes) jsonPlannedSize(out, size);
   if (container) jsonContainer(out, *container);
   jsonResult(out, result);
   out << "}\n";

@@ -6,6 +6,7 @@
 #include "input_texts.h"
 #include "orvelane/bitrate.h"
 #include "orvelane/plan/container_report.h"
+#include "orvelane/plan/disc_plan.h"
 #include "orvelane/plan/film.h"
 #include "orvelane/plan/planned_size.h"
 #include "orvelane/plan/result.h"
@@ -21,6 +22,13 @@ struct FilmCalculation {
   const plan::PlannedSize& size;  // at the result
   const plan::FilmRead* film = nullptr;
   const plan::ContainerReport* container = nullptr;  // where a container settled the overhead
+  // Where the plan was counted in bytes (with a container): the plan, its film and its values.
+  struct InBytes {
+    const plan::DiscPlan* plan;
+    std::span<const plan::PlanFilm> films;
+    const plan::PlanValues* values;
+  };
+  std::optional<InBytes> inBytes = std::nullopt;
 };
 
 // The steps of the calculation, as text or as JSON: what the film gave, each step, and the

@@ -83,6 +83,10 @@ OneFilm strict(const Options& options, const plan::FilmRead* film) {
   inputs.creditsStart = fieldsText(start);
   values.creditsKbps = strToInt64(inputs.creditsBitrate);
   values.creditsSeconds = one.film.creditsSeconds = running - start;
+  if (options.creditsStart) one.film.creditsStartSeconds = start;
+  // The film's own span, exactly, where the running time is the film's.
+  if (film && !options.runningTime)
+    one.film.spanMicroseconds = film->facts.spanMicroseconds.value_or(0);
 
   values.container = container(options);
   values.minVideoKbps = minVideo(options);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "option_checks.h"
 
+#include <algorithm>
+
 #include "orvelane/ascii.h"
 #include "orvelane/normalise.h"
 #include "orvelane/plan/duration.h"
@@ -109,10 +111,46 @@ std::optional<plan::Container> container(const Options& options) {
   if (options.overhead)
     throw Problem{"--container and --overhead both say what the overhead is: give one"};
   if (options.asTyped) throw Problem{"--as-typed takes --overhead: the field holds a number"};
-  if (options.films.empty()) {
-    throw Problem{"--container counts the packets of the film's streams: give the film"};
+  if (options.films.empty() && !(options.runningTime && options.frameRate)) {
+    throw Problem{
+        "--container counts the packets of the film's streams: give the film, or its "
+        "--running-time and --frame-rate"};
   }
   return named;
+}
+
+std::optional<plan::Rational> frameRate(const Options& options) {
+  if (!options.frameRate) return std::nullopt;
+  const std::string& text = *options.frameRate;
+  const auto wrong = [&text]() {
+    return Problem{"--frame-rate: '" + text +
+                   "' is not a frame rate (25, 30000/1001 or 29.97; at most 1000)"};
+  };
+  if (!options.container)
+    throw Problem{"--frame-rate counts a container's packets: give --container"};
+  const auto whole = [&](std::string_view digits) {
+    if (digits.empty() || digits.size() > 9 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+      throw wrong();
+    return std::stoll(std::string(digits));
+  };
+  plan::Rational rate;
+  if (const auto slash = text.find('/'); slash != std::string::npos) {
+    const std::int64_t denominator = whole(std::string_view(text).substr(slash + 1));
+    if (denominator == 0) throw wrong();
+    rate = plan::Rational(whole(std::string_view(text).substr(0, slash)), denominator);
+  } else if (const auto dot = text.find('.'); dot != std::string::npos) {
+    const std::string_view fraction = std::string_view(text).substr(dot + 1);
+    std::int64_t scale = 1;
+    for (std::size_t i = 0; i < fraction.size(); ++i)
+      scale *= 10;
+    rate = plan::Rational(whole(std::string_view(text).substr(0, dot)) * scale + whole(fraction),
+                          scale);
+  } else {
+    rate = plan::Rational(whole(text));
+  }
+  if (rate <= 0 || rate > 1000) throw wrong();
+  return rate;
 }
 
 std::variant<plan::PlanValues, std::string> planValues(const Options& options) {

@@ -47,6 +47,10 @@ std::int64_t minVideo(const Options& options);
 // --container: a name it knows, with a film to count the packets of, and no --overhead.
 std::optional<plan::Container> container(const Options& options);
 
+// --frame-rate: frames a second, as N, N/M or a decimal, more than 0 and at most 1000; with
+// --container only.
+std::optional<plan::Rational> frameRate(const Options& options);
+
 // What several films share.
 std::variant<plan::PlanValues, std::string> planValues(const Options& options);
 std::variant<std::optional<plan::Container>, std::string> containerOf(const Options& options);

@@ -53,6 +53,13 @@ std::string unreadableFileText(const plan::UnreadableFile& problem) {
   return name + ": " + problem.systemMessage;
 }
 
+std::string noVideoToCorrectText(const plan::NoVideoToCorrect& file) {
+  return oneLine(file.path) +
+         (file.singlePicture
+              ? ": its video is a single picture, too little to correct an encode from"
+              : ": holds no video: there is no encode to correct");
+}
+
 std::string creditsTooLong(const std::string& film, std::int64_t runningSeconds,
                            std::int64_t creditsSeconds) {
   return film + ": the film runs " + clockText(runningSeconds) +

@@ -19,6 +19,8 @@ std::string matchesNoStreamText(const std::string& film, const media::FilmFacts&
                                 const plan::MatchesNoStream& problem);
 std::string noFrameRateText(const plan::NoFrameRate& problem);
 std::string unreadableFileText(const plan::UnreadableFile& problem);
+// A file paired with a film that has no video to correct an encode from.
+std::string noVideoToCorrectText(const plan::NoVideoToCorrect& file);
 // "<film>: the film runs 0:05:00, not longer than its credits (--credits-length 0:06:00)"
 std::string creditsTooLong(const std::string& film, std::int64_t runningSeconds,
                            std::int64_t creditsSeconds);

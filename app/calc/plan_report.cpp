@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "byte_report.h"
 #include "orvelane/running_time.h"
 #include "output_text.h"
 #include "report_parts.h"
@@ -17,6 +18,12 @@ namespace {
 
 void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& values) {
   const auto& [films, plan] = disc;
+  if (plan.bytes) {
+    for (const PlanFilm& film : films)
+      explainFilm(out, film.read);
+    explainBytePlan(out, films, plan, values);
+    return;
+  }
   const BitrateBreakdown<Extended>& b = plan.breakdown;
   for (std::size_t i = 0; i < films.size(); ++i) {
     const PlanFilm& film = films[i];
@@ -52,9 +59,13 @@ void jsonBody(std::ostream& out, const DiscReport& disc) {
       << ",\"creditsBitrate\":" << jsonString(std::to_string(in.creditsKbps))
       << ",\"overhead\":" << jsonString(std::to_string(in.overheadKbps))
       << ",\"runningTime\":" << jsonString(clockText(b.runningTime))
-      << ",\"creditsStart\":" << jsonString(clockText(b.creditsStart))
-      << "},\"discBytes\":" << jsonInteger(plan.size.discBytes);
-  jsonSteps(out, b);
+      << ",\"creditsStart\":" << jsonString(clockText(b.creditsStart)) << "}";
+  if (plan.bytes) {
+    jsonBytePlan(out, films, plan);
+  } else {
+    out << ",\"discBytes\":" << jsonInteger(plan.size.discBytes);
+    jsonSteps(out, b);
+  }
   out << ",\"films\":[";
   for (std::size_t i = 0; i < films.size(); ++i) {
     const PlanFilm& film = films[i];

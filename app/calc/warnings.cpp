@@ -29,11 +29,17 @@ std::string filmWarnings(std::span<const plan::PlanFilm> films) {
   return warnings;
 }
 
-std::string cappedWarning(const plan::ContainerReport& container) {
-  if (!container.cappedAt) return {};
-  return "orvelane-calc: the video is held to " + std::to_string(container.cappedAt->videoKbps) +
-         " Kbps, the most " + std::string(container.cappedAt->format) +
-         " players read; the disc has room for " + container.uncappedText + " Kbps\n";
+std::string cappedWarning(const plan::DiscPlan& plan) {
+  if (!plan.bytes || !plan.bytes->limit || !plan.bytes->limit->roomKbps) return {};
+  const plan::PlayerLimit& limit = *plan.bytes->limit;
+  const std::string format(limit.ceiling.format);
+  const std::string why =
+      limit.byMultiplex
+          ? ", so that with the other streams and the packets it stays within the " +
+                std::to_string(limit.ceiling.multiplexKbps) + " kbit/s " + format + " players read"
+          : ", the most " + format + " players read";
+  return "orvelane-calc: the video is held to " + std::to_string(limit.maxrateKbps) + " Kbps" +
+         why + "; the disc has room for " + plan.container->uncappedText + " Kbps\n";
 }
 
 }  // namespace orvelane::calc

@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 
-#include "orvelane/plan/container_report.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/plan/film.h"
 
@@ -15,6 +14,6 @@ namespace orvelane::calc {
 std::string filmWarnings(const plan::FilmRead& film);
 std::string filmWarnings(std::span<const plan::PlanFilm> films);
 // The result held to its format's ceiling; nothing otherwise.
-std::string cappedWarning(const plan::ContainerReport& container);
+std::string cappedWarning(const plan::DiscPlan& plan);
 
 }  // namespace orvelane::calc

@@ -52,6 +52,8 @@ struct PacketSpan {
   int failure = 0;                     // libavformat's error, when the file could not be read
   std::int64_t spanUs = 0;             // of the streams that are encoded; 0 when not read
   std::int64_t fileEndUs = kEarliest;  // where the file's last packet ends, subtitles too
+  std::int64_t videoBytes = 0;         // where the video was weighed
+  std::int64_t videoPackets = 0;
 };
 
 // The headers leave the duration or the streams out (MPEG-TS, raw audio): libavformat looks
@@ -100,12 +102,14 @@ std::vector<StreamFigure> streamFigures(FilmFile& film, AVMediaType type) {
 }
 
 // Reads the whole file: the audio that is measured, audio that shows itself on the way, the
-// streams nothing identifies, and the packets' span.
+// streams nothing identifies, the packets' span, and the video where it is weighed.
 PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
                           std::vector<StreamFigure>& subtitles, bool lookForNewAudio,
-                          Cancellation& cancellation, orvelane_media_facts& facts) {
+                          std::optional<int> weighedVideo, Cancellation& cancellation,
+                          orvelane_media_facts& facts) {
   std::vector<int> knownAudio;
   std::vector<int> toMeasure;
+  if (weighedVideo) toMeasure.push_back(*weighedVideo);
   for (const StreamFigure& figure : audio) {
     knownAudio.push_back(figure.streamIndex);
     if (figure.measure) toMeasure.push_back(figure.streamIndex);
@@ -133,7 +137,12 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
         figure.packets = measured.packets[index];
       }
   }
-  return {.spanUs = measured.spanUs, .fileEndUs = measured.endUs};
+  PacketSpan span{.spanUs = measured.spanUs, .fileEndUs = measured.endUs};
+  if (weighedVideo) {
+    span.videoBytes = measured.bytes[static_cast<std::size_t>(*weighedVideo)];
+    span.videoPackets = measured.packets[static_cast<std::size_t>(*weighedVideo)];
+  }
+  return span;
 }
 
 PacketSpan readTheEnds(FilmFile& film, std::int64_t statedUs, Cancellation& cancellation) {
@@ -202,6 +211,18 @@ void settleStreams(std::vector<StreamFigure>& streams, std::int64_t durationUs, 
   }
 }
 
+// Weighed, each stream is counted packet by packet, whatever its header states: the check of an
+// encode compares what the file holds.
+void weighAll(std::vector<StreamFigure>& streams) {
+  for (StreamFigure& figure : streams) {
+    figure = {.streamIndex = figure.streamIndex,
+              .source = ORVELANE_MEDIA_MEASURED,
+              .measure = true,
+              .sampleRate = figure.sampleRate,
+              .frameSize = figure.frameSize};
+  }
+}
+
 // More streams than the facts hold: none is given.
 bool tooMany(const std::vector<StreamFigure>& streams, std::int32_t& problem) {
   if (streams.size() <= ORVELANE_MEDIA_MOST_AUDIO_STREAMS) return false;
@@ -209,18 +230,19 @@ bool tooMany(const std::vector<StreamFigure>& streams, std::int32_t& problem) {
   return true;
 }
 
+// The film's first video stream: a picture attached to the file (cover art) is none.
+const AVStream* firstVideo(const AVFormatContext& format) {
+  for (const AVStream* stream : std::span(format.streams, format.nb_streams)) {
+    const bool picture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !picture) return stream;
+  }
+  return nullptr;
+}
+
 // The first video stream's frames per second, as the stream states them on average, else as its
 // timestamps run. Where the headers state neither, the first packets are looked into.
 void putVideoFrameRate(FilmFile& film, orvelane_media_facts& facts) {
-  const AVFormatContext& format = film.format();
-  const AVStream* video = nullptr;
-  for (const AVStream* stream : std::span(format.streams, format.nb_streams)) {
-    const bool picture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;  // cover art
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !picture) {
-      video = stream;
-      break;
-    }
-  }
+  const AVStream* video = firstVideo(film.format());
   if (video == nullptr) return;
   for (int attempt = 0; attempt < 2; ++attempt) {
     for (const AVRational rate : {video->avg_frame_rate, video->r_frame_rate}) {
@@ -239,9 +261,10 @@ void putVideoFrameRate(FilmFile& film, orvelane_media_facts& facts) {
 void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellation,
                  orvelane_media_facts& facts) {
   const AVFormatContext& format = film.format();
-  const bool wantDuration = (wanted & ORVELANE_MEDIA_WANT_DURATION) != 0;
-  bool wantAudio = (wanted & ORVELANE_MEDIA_WANT_AUDIO) != 0;
-  bool wantSubtitles = (wanted & ORVELANE_MEDIA_WANT_SUBTITLES) != 0;
+  const bool weigh = (wanted & ORVELANE_MEDIA_WANT_WEIGHT) != 0;
+  const bool wantDuration = weigh || (wanted & ORVELANE_MEDIA_WANT_DURATION) != 0;
+  bool wantAudio = weigh || (wanted & ORVELANE_MEDIA_WANT_AUDIO) != 0;
+  bool wantSubtitles = weigh || (wanted & ORVELANE_MEDIA_WANT_SUBTITLES) != 0;
 
   // Where audio may start anywhere in the file, only reading all of it finds every stream.
   const bool lookForNewAudio = wantAudio && (film.streamsMayAppear() || film.clockMayRestart());
@@ -267,6 +290,12 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   std::vector<StreamFigure> subtitles =
       wantSubtitles ? streamFigures(film, AVMEDIA_TYPE_SUBTITLE) : std::vector<StreamFigure>();
   if (tooMany(subtitles, facts.subtitle_problem)) wantSubtitles = false;
+  std::optional<int> weighedVideo;
+  if (weigh) {
+    weighAll(audio);
+    weighAll(subtitles);
+    if (const AVStream* video = firstVideo(format)) weighedVideo = video->index;
+  }
   // A duration worked out from a bitrate is a guess (an MP3 without a Xing header).
   // One taken from the first and last timestamps misses the cuts of a program or transport stream
   // and the parts of a chained Ogg stream.
@@ -279,9 +308,9 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const bool measureSubtitles = std::ranges::any_of(subtitles, &StreamFigure::measure);
   PacketSpan packets;
   if ((needDuration && !durationStated) || (wantAudio && measureAudio) ||
-      (wantSubtitles && measureSubtitles)) {
-    packets =
-        readAllPackets(film, audio, subtitles, wantAudio && lookForNewAudio, cancellation, facts);
+      (wantSubtitles && measureSubtitles) || weigh) {
+    packets = readAllPackets(film, audio, subtitles, wantAudio && lookForNewAudio, weighedVideo,
+                             cancellation, facts);
     if (tooMany(audio, facts.audio_problem)) wantAudio = false;
   } else if (needDuration) {
     packets = readTheEnds(film, statedUs, cancellation);
@@ -293,6 +322,11 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const std::int64_t durationUs = settleRunningTime(statedUs, packets, facts);
 
   if (wantDuration || durationUs > 0) facts.duration_us = durationUs;
+  if (weigh && packets.failure == 0) {
+    facts.video_bytes = packets.videoBytes;
+    facts.video_packets = packets.videoPackets;
+    facts.file_bytes = std::max<std::int64_t>(avio_size(&film.io()), 0);
+  }
   if (packets.failure != 0) setDetail(facts.read_failure, errorText(packets.failure));
   if (wantDuration && durationUs <= 0) {
     facts.duration_problem =

@@ -50,7 +50,8 @@ std::optional<Fraction> packetsPerSecond(const orvelane_media_audio& stream,
 
 AudioStream streamOf(const orvelane_media_audio& stream, std::int64_t durationUs) {
   return {stream.stream_index, stream.bits_per_second, sourceOf(stream.source),
-          packetsPerSecond(stream, durationUs)};
+          packetsPerSecond(stream, durationUs),
+          stream.bytes >= 0 ? std::optional<std::int64_t>(stream.bytes) : std::nullopt};
 }
 
 std::string openFailure(const std::string& path, const orvelane_media_facts& facts) {
@@ -162,12 +163,15 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
     facts.videoFrameRate = Fraction{raw.video_frame_rate_num, raw.video_frame_rate_den};
   if (raw.duration_us > 0) {
     facts.runningSeconds = wholeSeconds(raw.duration_us);
+    facts.spanMicroseconds = raw.duration_us;
     facts.durationSource = sourceOf(raw.duration_source);
     if (raw.stated_duration_us > raw.duration_us)
       facts.statedSeconds = wholeSeconds(raw.stated_duration_us);
   } else if (wanted.runningTime) {
     facts.durationProblem = durationProblem(path, raw);
   }
+  if (wanted.weigh && raw.file_bytes > 0 && raw.video_bytes >= 0 && raw.video_packets >= 0)
+    facts.weight = Weight{raw.video_bytes, raw.video_packets, raw.file_bytes};
   if (wanted.subtitles) putSubtitles(path, raw, facts);
   if (!wanted.audio) return facts;
   if (raw.audio_problem == ORVELANE_MEDIA_NOT_STATED && raw.duration_us <= 0 &&
@@ -211,11 +215,13 @@ FilmReading readFilm(const std::string& path, Wanted wanted, const Progress& pro
     return {std::nullopt,
             "cannot read films: the media plugin did not load (" + plugin.failure + ")"};
   }
+  if (wanted.weigh) wanted.runningTime = wanted.audio = wanted.subtitles = true;
   const auto raw = std::make_unique<orvelane_media_facts>();
   raw->size = sizeof *raw;
   const std::uint32_t flags = (wanted.runningTime ? ORVELANE_MEDIA_WANT_DURATION : 0u) |
                               (wanted.audio ? ORVELANE_MEDIA_WANT_AUDIO : 0u) |
-                              (wanted.subtitles ? ORVELANE_MEDIA_WANT_SUBTITLES : 0u);
+                              (wanted.subtitles ? ORVELANE_MEDIA_WANT_SUBTITLES : 0u) |
+                              (wanted.weigh ? ORVELANE_MEDIA_WANT_WEIGHT : 0u);
   plugin.read(path.c_str(), flags, raw.get(), progress ? reportProgress : nullptr,
               const_cast<Progress*>(&progress));
   if (raw->outcome != ORVELANE_MEDIA_READ) {

@@ -29,11 +29,7 @@ Rational bytesPerFrame(const Rational& kbps, const Rational& perSecond) {
   return perSecond > 0 ? kbps * kBytesPerKilobit / perSecond : Rational(0);
 }
 
-// What a container adds: so many bytes a second, and so many once per file.
-struct Added {
-  Rational perSecond;
-  Rational once;
-};
+using Added = ContainerBytes;
 
 // Keyframes come at most every 0.4 s: the shortest GOP a DVD's VOBU allows, and shorter than
 // Blu-ray's longest. Each costs a container a little: a cluster and a cue point, a sync sample,
@@ -235,6 +231,11 @@ std::span<const Container> containers() {
   return kAll;
 }
 
+ContainerBytes containerBytes(Container container, const MuxedFilm& film, const Rational& videoKbps,
+                              bool largeFile) {
+  return added(container, film, videoKbps > 0 ? videoKbps : Rational(0), largeFile);
+}
+
 std::int64_t overheadKbps(Container container, std::span<const MuxedFilm> films,
                           const Rational& videoKbps, bool largeFile) {
   const Rational video = videoKbps > 0 ? videoKbps : Rational(0);
@@ -273,9 +274,13 @@ std::int64_t settledOverheadKbps(Container container, std::span<const MuxedFilm>
 std::optional<FormatCeiling> ceilingOf(Container container) {
   switch (container) {
     case Container::Vob:
-      return FormatCeiling{9800, "DVD-Video"};
+      // A program stream of 10.08 Mbit/s, its video at most 9.8, MPEG-2 MP@ML's buffer of
+      // 1,835,008 bits.
+      return FormatCeiling{9800, "DVD-Video", 10080, 1835};
     case Container::M2ts:
-      return FormatCeiling{40000, "Blu-ray"};
+      // A transport stream of 48 Mbit/s, its video at most 40; H.264 level 4.1's buffer as
+      // Blu-ray holds it, 30,000 kbit.
+      return FormatCeiling{40000, "Blu-ray", 48000, 30000};
     default:
       return std::nullopt;
   }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "disc_in_bytes.h"
 #include "orvelane/plan/films_together.h"
 
 namespace orvelane::plan {
@@ -41,30 +42,12 @@ BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& valu
   return in;
 }
 
-DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& given) {
-  PlanValues values = given;
-  std::vector<MuxedFilm> muxed;
-  const bool largeFile = holdsLargeFiles(given.discMegabytes);
-  if (given.container) {
-    for (const PlanFilm& film : films)
-      muxed.push_back(film.muxed);
-    values.overheadKbps =
-        settledOverheadKbps(*given.container, muxed, largeFile, [&](std::int64_t overhead) {
-          PlanValues at = given;
-          at.overheadKbps = overhead;
-          return rationalOf(computeBitrate<Extended>(planInputs(films, at)).result);
-        });
-  }
+DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
+  if (values.container) return planDiscInBytes(films, values);
   DiscPlan plan;
   plan.in = planInputs(films, values);
   plan.breakdown = computeBitrate<Extended>(plan.in);
   plan.result = encodedResult(plan.breakdown.result, values.integer, values.separator);
-  if (values.container) {
-    plan.container = containerReport(plan.result, *values.container, values.overheadKbps, muxed,
-                                     largeFile, values.separator);
-    values.overheadKbps = plan.container->heldOverheadKbps;  // what the files will hold
-  }
-  // The files are encoded at the bitrate printed, held to the format's ceiling where it is.
   const Extended& kbps = plan.result.kbps;
   const std::vector<SizePart> parts = sizeParts(films, values, plan.breakdown.creditsCounted);
   plan.size = plannedSize(parts, kbps, values.discMegabytes);

@@ -4,9 +4,30 @@
 #include <filesystem>
 #include <system_error>
 
+#include "disc_in_bytes.h"
 #include "orvelane/disc_bytes.h"
 
 namespace orvelane::plan {
+
+namespace {
+
+using boost::multiprecision::cpp_int;
+
+Rational rationalOf(const Int128& value) {
+  return Rational{cpp_int(value)};
+}
+
+// What a second encode at kbps makes of one file: its other bytes as written, the container's
+// own grown or shrunk with the video as its model has it, and the credits at their bitrate.
+struct Rewritten {
+  Rational otherBytes;    // all but the video, as written
+  Rational writtenKbps;   // its video as written, over its span
+  Rational creditsBytes;  // the credits' video at their bitrate
+  Rational mainSeconds;
+  const PlanFilm* film;
+};
+
+}  // namespace
 
 std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
     const std::vector<std::string>& paths) {
@@ -22,25 +43,73 @@ std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
       return UnreadableFile{path, UnreadableFile::Why::NotARegularFile, {}};
     const std::uintmax_t bytes = std::filesystem::file_size(file, error);
     if (error) return UnreadableFile{path, UnreadableFile::Why::SystemError, error.message()};
-    files.push_back({path, Int128(bytes)});
+    files.push_back({path, Int128(bytes), std::nullopt, 0});
   }
   return files;
 }
 
-EncodeCheck checkEncode(std::vector<EncodedFile> files, std::int64_t discMegabytes,
-                        const DiscPlan* plan, const PlanValues& values) {
+std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
+                                                        std::int64_t discMegabytes,
+                                                        std::span<const PlanFilm> films,
+                                                        const PlanValues& values) {
   EncodeCheck check;
   check.files = std::move(files);
   for (const EncodedFile& file : check.files)
     check.bytes += file.bytes;
   check.discBytes = discBytes(discMegabytes);
-  if (plan == nullptr) return check;
-  EncodeCheck::SecondEncode second{plan->result, plan->size.bytes - plan->otherBytes,
-                                   check.bytes - plan->otherBytes, std::nullopt};
-  if (second.writtenVideoBytes > 0 && second.plannedVideoBytes > 0) {
-    const Extended kbps = plan->result.kbps * toExtended(second.plannedVideoBytes) /
-                          toExtended(second.writtenVideoBytes);
-    second.kbps = encodedResult(kbps, values.integer, values.separator);
+  if (films.empty()) return check;
+
+  EncodeCheck::SecondEncode second;
+  std::vector<Rewritten> rewritten;
+  Rational mainSeconds = 0;
+  for (std::size_t i = 0; i < check.files.size() && i < films.size(); ++i) {
+    const EncodedFile& file = check.files[i];
+    if (!file.weight || file.weight->videoPackets == 0) return NoVideoToCorrect{file.path, false};
+    if (file.weight->videoPackets < 2) return NoVideoToCorrect{file.path, true};
+    const PlanFilm& film = films[i];
+    const Rational span =
+        file.spanMicroseconds > 0 ? Rational(file.spanMicroseconds, 1'000'000) : spanOf(film);
+    const Rational credits = creditsOf(film, values);
+    Rewritten one{rationalOf(file.bytes) - file.weight->videoBytes,
+                  Rational(file.weight->videoBytes) / kBytesPerKilobit / span,
+                  Rational(values.creditsKbps) * kBytesPerKilobit * credits, spanOf(film) - credits,
+                  &film};
+    second.writtenKbps.push_back(one.writtenKbps);
+    second.writtenVideoBytes += file.weight->videoBytes;
+    second.otherBytes += file.bytes - file.weight->videoBytes;
+    mainSeconds += one.mainSeconds;
+    rewritten.push_back(one);
+  }
+  const Int128 disc = check.discBytes;
+  const Int128 margin =
+      (disc * kRateControlMarginPerThousand + 999) / 1000;  // as the plan leaves it, rounded up
+  second.targetBytes = disc - margin;
+  const bool largeFile = holdsLargeFiles(discMegabytes);
+  const auto others = [&](const Rational& kbps) {
+    Rational bytes = 0;
+    for (const Rewritten& one : rewritten) {
+      bytes += one.otherBytes + one.creditsBytes;
+      if (values.container) {
+        const MuxedFilm& muxed = one.film->muxed;
+        const Rational span = spanOf(*one.film);
+        bytes += containerBytes(*values.container, muxed, kbps, largeFile).over(span) -
+                 containerBytes(*values.container, muxed, one.writtenKbps, largeFile).over(span);
+      }
+    }
+    return bytes;
+  };
+  const Rational kbps = mainSeconds > 0 ? largestFitting(mainSeconds * kBytesPerKilobit, others,
+                                                         rationalOf(second.targetBytes))
+                                        : Rational(0);
+  if (kbps > 0) {
+    Result result = encodedResult(extendedAtMost(kbps), values.integer, values.separator);
+    // Held where the plan's players hold it.
+    const DiscPlan plan = planDisc(films, values);
+    if (plan.bytes && plan.bytes->limit && result.kbps > Extended(plan.bytes->limit->maxrateKbps)) {
+      second.heldToKbps = plan.bytes->limit->maxrateKbps;
+      result = shownResult(Extended(*second.heldToKbps), values.separator);
+    }
+    second.kbps = result;
   }
   check.second = second;
   return check;

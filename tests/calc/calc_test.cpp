@@ -162,9 +162,10 @@ TEST(OrvelaneCalc, AFilmThatCannotFitIsAFailure) {
        "orvelane-calc: --audio: '7999.5' is not a whole number of Kbps (up to 18 digits)", 2},
       // The calculation counts the credits' audio and overhead once; here the margin of MB
       // against MiB does not make up for it.
+      // Explained, the steps show where it falls short.
       {"--disc dvd --running-time 2:00:00 --credits-start 1:00:00 --credits-bitrate 100 "
        "--audio 1000 --explain",
-       "",
+       "Running time:     2:00:00 = 7200 s",
        (notFit + "at 8786.88888888889 Kbps of video it takes 4900900000 bytes, and the disc holds "
                  "4666163200")
            .c_str(),
@@ -187,11 +188,13 @@ TEST(OrvelaneCalc, AFilmThatCannotFitIsAFailure) {
        "--audio 1000",
        "8786.88888888889", "", 0},
   });
-  // Said as JSON too.
+  // As JSON, the plan's members show the shortfall beside the error.
   const Outcome json = runWords("--disc dvd --running-time 5400 --audio 100000 --json");
   EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(json.out, "{\"error\": \"" + nothingLeft.substr(15) +
-                          "67501350000 bytes, and the disc holds 4666163200\"}\n");
+  EXPECT_NE(json.out.find(",\"plannedBytes\":67501350000,"), std::string::npos) << json.out;
+  EXPECT_TRUE(json.out.ends_with(",\"error\":\"" + nothingLeft.substr(15) +
+                                 "67501350000 bytes, and the disc holds 4666163200\"}\n"))
+      << json.out;
 }
 
 // Every way a command line can be wrong is one line in our words, with status 2; with --json the

@@ -11,8 +11,9 @@ namespace {
 MuxedFilm film(std::int64_t framesPerSecondNumerator, std::int64_t denominator) {
   MuxedFilm muxed;
   muxed.framesPerSecond = Rational(framesPerSecondNumerator, denominator);
-  muxed.audio = {{Rational(448), Rational(48000, 1536)}, {Rational(192), Rational(48000, 1024)}};
-  muxed.subtitles = {{Rational(30), Rational(1, 3)}};
+  muxed.audio = {{Rational(448), Rational(48000, 1536), std::nullopt},
+                 {Rational(192), Rational(48000, 1024), std::nullopt}};
+  muxed.subtitles = {{Rational(30), Rational(1, 3), std::nullopt}};
   muxed.runningSeconds = 7200;
   return muxed;
 }

@@ -204,24 +204,5 @@ TEST(PlanDisc, RoundsDownToEveryDigitOfTheWholeNumber) {
   EXPECT_TRUE(plan.fits());
 }
 
-// Held to a player's ceiling, the films are encoded at that ceiling: their planned size is what
-// that bitrate and the container's overhead at it weigh.
-TEST(PlanDisc, AHeldPlanIsSizedAtTheBitrateItIsHeldTo) {
-  PlanValues values;
-  values.discMegabytes = 4450;
-  values.container = Container::Vob;
-  std::vector<PlanFilm> films = filmsOf({{20, 192}, {61, 192}}, 0);
-  for (PlanFilm& film : films) {
-    film.muxed.framesPerSecond = 25;
-    film.muxed.audio = {{Rational(192), Rational(125, 4)}};
-    film.muxed.runningSeconds = film.runningSeconds;
-  }
-  const DiscPlan plan = planDisc(films, values);
-  ASSERT_TRUE(plan.container && plan.container->cappedAt);
-  EXPECT_EQ(plan.result.text, "9800");
-  const Int128 kilobits = (9800 + 192 + Int128(plan.container->heldOverheadKbps)) * 81;
-  EXPECT_EQ(plan.size.bytes, kilobits * 125);
-}
-
 }  // namespace
 }  // namespace orvelane::plan

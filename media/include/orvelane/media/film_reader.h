@@ -27,11 +27,20 @@ struct AudioStream {
   // Packets a second: counted over the running time, else as the codec fixes them; none when
   // neither is known.
   std::optional<Fraction> packetsPerSecond;
+  std::optional<std::int64_t> bytes;  // where the figure is a count of them
+};
+
+// What an encoded file holds, where it was weighed.
+struct Weight {
+  std::int64_t videoBytes = 0;  // the first video stream's; 0 where the file has none
+  std::int64_t videoPackets = 0;
+  std::int64_t fileBytes = 0;
 };
 
 struct FilmFacts {
-  std::string container;                       // what the file is, in libavformat's words
-  std::optional<std::int64_t> runningSeconds;  // rounded up to the whole second
+  std::string container;                         // what the file is, in libavformat's words
+  std::optional<std::int64_t> runningSeconds;    // rounded up to the whole second
+  std::optional<std::int64_t> spanMicroseconds;  // the same, exactly: rounded up to the microsecond
   std::optional<FigureSource> durationSource;
   std::vector<AudioStream> audio;         // every audio stream, when all are known
   std::optional<std::int64_t> audioKbps;  // their sum, rounded up; 0 for a film without audio
@@ -45,6 +54,7 @@ struct FilmFacts {
   std::vector<AudioStream> subtitles;
   std::string subtitleProblem;
   std::optional<Fraction> videoFrameRate;  // the first video stream's frames a second
+  std::optional<Weight> weight;            // where asked for
 };
 
 struct FilmReading {
@@ -60,6 +70,9 @@ struct Wanted {
   // none of its own, the audio's bytes are spread over this one.
   std::int64_t givenRunningSeconds = 0;
   bool subtitles = false;
+  // Every stream counted packet by packet, the video too, with the file's bytes: what an encoded
+  // file is checked by. Implies the running time, the audio and the subtitles.
+  bool weigh = false;
 };
 
 // Told the share of the file read so far (0 to 1) while a figure is measured, which may read the

@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 5u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 6u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -20,6 +20,9 @@ extern "C" {
 #define ORVELANE_MEDIA_WANT_DURATION 1u
 #define ORVELANE_MEDIA_WANT_AUDIO 2u
 #define ORVELANE_MEDIA_WANT_SUBTITLES 4u
+/* Every stream weighed, as an encoded file is checked: the whole file read, each audio and
+   subtitle stream's packets counted whatever its header states, and the video's too. */
+#define ORVELANE_MEDIA_WANT_WEIGHT 8u
 
 enum orvelane_media_outcome {
   ORVELANE_MEDIA_READ = 0,         /* the file opened as a film; see the figures */
@@ -91,6 +94,11 @@ struct orvelane_media_facts {
      fraction; 0/0 when the film has no video stream or states no rate. */
   int32_t video_frame_rate_num;
   int32_t video_frame_rate_den;
+  /* Where the streams were weighed: the first video stream's bytes and packets (0 where the film
+     has none), and the file's bytes; 0 otherwise. */
+  int64_t video_bytes;
+  int64_t video_packets;
+  int64_t file_bytes;
 };
 
 /* Called now and then while a file is read through, with the share read so far (0 to 1).

@@ -27,6 +27,7 @@ std::span<const Container> containers();
 struct StreamRate {
   Rational kbps;
   Rational packetsPerSecond;
+  std::optional<std::int64_t> bytes;  // its packets' bytes, where counted over the film
 };
 
 // One film's streams as the container packs them, the video apart: its bitrate is the unknown.
@@ -54,16 +55,29 @@ inline bool holdsLargeFiles(std::int64_t discMegabytes) {
 std::int64_t overheadKbps(Container container, std::span<const MuxedFilm> films,
                           const Rational& videoKbps, bool largeFile);
 
+// What the container adds to one film: so many bytes a second of it, and so many once.
+struct ContainerBytes {
+  Rational perSecond;
+  Rational once;
+  Rational over(const Rational& seconds) const { return perSecond * seconds + once; }
+};
+ContainerBytes containerBytes(Container container, const MuxedFilm& film, const Rational& videoKbps,
+                              bool largeFile);
+
 // The least whole overhead that covers what the container adds at the video bitrate that this
 // overhead leaves, videoKbpsAt(overhead): the window's calculation with it typed in.
 std::int64_t settledOverheadKbps(Container container, std::span<const MuxedFilm> films,
                                  bool largeFile,
                                  const std::function<Rational(std::int64_t)>& videoKbpsAt);
 
-// The fastest video a disc format's players read, where the container is one's.
+// What a disc format's players read, where the container is one's: the fastest video, the
+// fastest multiplex (the video, every other stream and the container's own bytes, counted as the
+// file holds them), and the video buffer an encoder must keep to.
 struct FormatCeiling {
   std::int64_t videoKbps = 0;
   std::string_view format;
+  std::int64_t multiplexKbps = 0;
+  std::int64_t bufferKbit = 0;
 };
 std::optional<FormatCeiling> ceilingOf(Container container);
 

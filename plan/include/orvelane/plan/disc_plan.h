@@ -7,6 +7,7 @@
 
 #include "orvelane/bitrate.h"
 #include "orvelane/normalise.h"
+#include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/container_report.h"
 #include "orvelane/plan/film.h"
@@ -40,6 +41,11 @@ struct PlanFilm {
   std::int64_t audioKbps = 0;
   std::int64_t creditsSeconds = 0;  // its last seconds, at the credits bitrate
   MuxedFilm muxed;                  // its streams as the container packs them, where one is given
+  // Counted in bytes, with a container: the film's span exactly, where the film gave it (else the
+  // running seconds), and where its credits start, where that was given (else they are its last
+  // creditsSeconds).
+  std::int64_t spanMicroseconds = 0;
+  std::optional<std::int64_t> creditsStartSeconds;
 };
 
 // The window's calculation over the films as one: their running times summed, their audio
@@ -55,11 +61,12 @@ struct DiscPlan {
   Int128 otherBytes = 0;       // of the size, what is not the main parts' video
   bool belowTheLeast = false;  // below the least video bitrate taken
   std::optional<ContainerReport> container;
+  std::optional<BytePlan> bytes;  // with a container: the plan is made in bytes
   bool fits() const { return !belowTheLeast && size.fits; }
 };
 
-// With a container, its overhead is settled for these films, and the video held to the format's
-// ceiling.
+// With a container, the plan counts every byte the disc holds and fills it, and the video is held
+// to what the format's players read. Without one, it is the window's calculation.
 DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values);
 
 }  // namespace orvelane::plan

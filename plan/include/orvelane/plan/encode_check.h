@@ -11,10 +11,12 @@
 
 namespace orvelane::plan {
 
-// An encoded file and what it weighs.
+// An encoded file and what it weighs; where it was read, what it holds.
 struct EncodedFile {
   std::string path;
   Int128 bytes;
+  std::optional<media::Weight> weight;
+  std::int64_t spanMicroseconds = 0;
 };
 
 // A file whose size cannot be taken.
@@ -28,24 +30,37 @@ struct UnreadableFile {
 std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
     const std::vector<std::string>& paths);
 
-// What the files of an encode take of the disc, and where the plan they were encoded by is known,
-// the video bitrate that a second encode should use: the first's, times the video the plan had
-// room for over the video the first wrote.
+// What the files of an encode take of the disc, and where the films they were encoded from are
+// known, the video bitrate that a second encode should use. That is worked out from what the
+// files hold, whatever bitrate made them: their other streams and the container's bytes as
+// written (the container's grown or shrunk with the video, by its model), and the video that
+// fills what is left of the plan's target.
 struct EncodeCheck {
   std::vector<EncodedFile> files;
   Int128 bytes;      // the files summed
   Int128 discBytes;  // 1 MB is 1 MiB
   struct SecondEncode {
-    Result first;                // the bitrate the files were encoded at
-    Int128 plannedVideoBytes;    // what the plan gave the video
-    Int128 writtenVideoBytes;    // the files less the plan's audio, credits and overhead
-    std::optional<Result> kbps;  // none where the files hold no video beyond the rest
+    std::vector<Rational> writtenKbps;       // each file's video, over its span
+    Int128 writtenVideoBytes;                // the files' video summed
+    Int128 otherBytes;                       // the rest of the files: other streams, the container
+    Int128 targetBytes;                      // what the second encode fills
+    std::optional<Result> kbps;              // none where the rest alone passes the target
+    std::optional<std::int64_t> heldToKbps;  // where the players' limit holds it
   };
   std::optional<SecondEncode> second;
   bool over() const { return bytes > discBytes; }
 };
 
-EncodeCheck checkEncode(std::vector<EncodedFile> files, std::int64_t discMegabytes,
-                        const DiscPlan* plan, const PlanValues& values);
+// A file paired with a film that gives no video to correct: none at all, or a single picture.
+struct NoVideoToCorrect {
+  std::string path;
+  bool singlePicture = false;
+};
+
+// files: in the films' order, one for each, where films are given; each weighed.
+std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
+                                                        std::int64_t discMegabytes,
+                                                        std::span<const PlanFilm> films,
+                                                        const PlanValues& values);
 
 }  // namespace orvelane::plan

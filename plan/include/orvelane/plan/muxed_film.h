@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -17,11 +18,15 @@ struct NoFrameRate {
   std::string film;
 };
 
-// A read film's kept streams as a container packs them: its video's frame rate, each audio
-// stream (or each audio track given instead, whose packets are not known) and each subtitle
-// stream kept.
+// A read film's kept streams as a container packs them: its video's frame rate (or the one
+// given), each audio stream (or each audio track given instead, whose packets are not known) and
+// each subtitle stream kept.
 std::variant<MuxedFilm, NoFrameRate> muxedFilm(const FilmRead& film,
+                                               const std::optional<Rational>& givenFrameRate,
                                                std::span<const std::int64_t> givenAudioKbps,
                                                std::int64_t runningSeconds);
+// A film given by its figures alone: its frame rate and each audio track's bitrate.
+MuxedFilm muxedFilm(const Rational& framesPerSecond, std::span<const std::int64_t> audioKbps,
+                    std::int64_t runningSeconds);
 
 }  // namespace orvelane::plan

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+#include "disc_in_bytes.h"
+
+#include <algorithm>
+
+#include "orvelane/disc_bytes.h"
+
+namespace orvelane::plan {
+
+namespace {
+
+using boost::multiprecision::cpp_int;
+
+Int128 bytesUp(const Rational& bytes) {
+  cpp_int whole = numerator(bytes) / denominator(bytes);
+  if (Rational(whole) < bytes) ++whole;
+  return Int128(whole);
+}
+
+Rational kbpsOver(const Int128& bytes, const Rational& seconds) {
+  return seconds > 0 ? Rational{cpp_int(bytes)} / kBytesPerKilobit / seconds : Rational(0);
+}
+
+// The audio and subtitles kept: each stream's packets where they were counted, else its bitrate
+// over the span.
+Int128 streamBytes(const MuxedFilm& muxed, const Rational& span) {
+  Int128 bytes = 0;
+  for (const auto* streams : {&muxed.audio, &muxed.subtitles}) {
+    for (const StreamRate& stream : *streams)
+      bytes +=
+          stream.bytes ? Int128(*stream.bytes) : bytesUp(stream.kbps * kBytesPerKilobit * span);
+  }
+  return bytes;
+}
+
+Rational streamKbps(const MuxedFilm& muxed) {
+  Rational kbps = 0;
+  for (const auto* streams : {&muxed.audio, &muxed.subtitles}) {
+    for (const StreamRate& stream : *streams)
+      kbps += stream.kbps;
+  }
+  return kbps;
+}
+
+// What a film weighs but for its main part's video, which the plan solves for.
+struct FixedPart {
+  const PlanFilm* film;
+  FilmBytes bytes;  // all but mainVideo and container
+};
+
+// The fastest whole video bitrate at which the film's multiplex stays within the players': its
+// video, its other streams and the container's bytes every second.
+std::int64_t maxrateFor(Container container, const MuxedFilm& muxed, const FormatCeiling& ceiling,
+                        bool largeFile) {
+  const Rational others = streamKbps(muxed);
+  const auto within = [&](std::int64_t video) {
+    const Rational packets = containerBytes(container, muxed, Rational(video), largeFile).perSecond;
+    return Rational(video) + others + packets / kBytesPerKilobit <= ceiling.multiplexKbps;
+  };
+  std::int64_t low = 0;  // within, or none is
+  std::int64_t high = ceiling.videoKbps;
+  if (!within(0)) return 0;
+  while (low < high) {
+    const std::int64_t middle = low + (high - low + 1) / 2;
+    if (within(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
+std::optional<PlayerLimit> playerLimit(Container container, std::span<const FixedPart> parts,
+                                       bool largeFile) {
+  const auto ceiling = ceilingOf(container);
+  if (!ceiling) return std::nullopt;
+  PlayerLimit limit{*ceiling, ceiling->videoKbps, false, std::nullopt};
+  for (const FixedPart& part : parts) {
+    const std::int64_t maxrate = maxrateFor(container, part.film->muxed, *ceiling, largeFile);
+    if (maxrate < limit.maxrateKbps) {
+      limit.maxrateKbps = maxrate;
+      limit.byMultiplex = true;
+    }
+  }
+  return limit;
+}
+
+// Each film's bytes with its main part's video at kbps.
+void weighAt(const Rational& kbps, Container container, bool largeFile,
+             std::vector<FixedPart>& parts, BytePlan& plan) {
+  plan.films.clear();
+  plan.totalBytes = 0;
+  Int128 video = 0;
+  Rational seconds = 0;
+  for (FixedPart& part : parts) {
+    FilmBytes bytes = part.bytes;
+    bytes.mainVideo = bytesUp(kbps * kBytesPerKilobit * bytes.mainSeconds());
+    bytes.container = bytesUp(
+        containerBytes(container, part.film->muxed, kbps, largeFile).over(bytes.spanSeconds));
+    plan.totalBytes += bytes.total();
+    video += bytes.mainVideo + bytes.creditsVideo;
+    seconds += bytes.spanSeconds;
+    plan.films.push_back(bytes);
+  }
+  plan.averageKbps = kbpsOver(video, seconds);
+}
+
+PlannedSize plannedSizeOf(const BytePlan& plan) {
+  PlannedSize size;
+  size.discBytes = plan.discBytes;
+  size.bytes = plan.totalBytes;
+  for (const FilmBytes& film : plan.films)
+    size.parts.push_back(film.total());
+  size.fits = size.bytes <= size.discBytes;
+  size.mebibytes = Wide(size.bytes) / kBytesPerMegabyte;
+  if (size.discBytes > 0) size.percentOfDisc = Wide(size.bytes) * 100 / Wide(size.discBytes);
+  return size;
+}
+
+}  // namespace
+
+Rational spanOf(const PlanFilm& film) {
+  if (film.spanMicroseconds > 0) return Rational(film.spanMicroseconds, 1'000'000);
+  return Rational(film.runningSeconds);
+}
+
+Rational creditsOf(const PlanFilm& film, const PlanValues& values) {
+  // Credits at no bitrate of their own are the main part's, as the window counts them.
+  if (values.creditsKbps <= 0) return 0;
+  const Rational span = spanOf(film);
+  const Rational credits =
+      film.creditsStartSeconds ? span - *film.creditsStartSeconds : Rational(film.creditsSeconds);
+  return std::clamp(credits, Rational(0), span);
+}
+
+DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& values) {
+  const Container container = *values.container;
+  const bool largeFile = holdsLargeFiles(values.discMegabytes);
+  BytePlan bytes;
+  bytes.discBytes = discBytes(values.discMegabytes);
+  bytes.marginBytes =
+      bytesUp(Rational{cpp_int(bytes.discBytes)} * Rational(kRateControlMarginPerThousand, 1000));
+  std::vector<FixedPart> parts;
+  Rational mainSeconds = 0;
+  Int128 fixed = 0;
+  for (const PlanFilm& film : films) {
+    FixedPart& part = parts.emplace_back(FixedPart{&film, {}});
+    part.bytes.spanSeconds = spanOf(film);
+    part.bytes.creditsSeconds = creditsOf(film, values);
+    part.bytes.creditsVideo =
+        bytesUp(Rational(values.creditsKbps) * kBytesPerKilobit * part.bytes.creditsSeconds);
+    part.bytes.streams = streamBytes(film.muxed, part.bytes.spanSeconds);
+    mainSeconds += part.bytes.mainSeconds();
+    fixed += part.bytes.creditsVideo + part.bytes.streams;
+  }
+  const auto others = [&](const Rational& kbps) {
+    Rational total{cpp_int(fixed)};
+    for (const FixedPart& part : parts) {
+      total += Rational(cpp_int(bytesUp(containerBytes(container, part.film->muxed, kbps, largeFile)
+                                            .over(part.bytes.spanSeconds))));
+    }
+    return total;
+  };
+  // Each film's video is rounded up to a whole byte: a byte each is kept for it.
+  const Rational target{cpp_int(bytes.targetBytes() - static_cast<std::int64_t>(parts.size()))};
+  bytes.fillKbps = mainSeconds > 0 ? largestFitting(mainSeconds * kBytesPerKilobit, others, target)
+                                   : Rational(0);
+  DiscPlan plan;
+  plan.result = encodedResult(extendedAtMost(bytes.fillKbps), values.integer, values.separator);
+  bytes.limit = playerLimit(container, parts, largeFile);
+  if (bytes.limit && plan.result.kbps > Extended(bytes.limit->maxrateKbps)) {
+    bytes.limit->roomKbps = plan.result.kbps;
+    plan.result = shownResult(Extended(bytes.limit->maxrateKbps), values.separator);
+  }
+  plan.belowTheLeast = plan.result.kbps < values.minVideoKbps;
+  // Where nothing fits, the sizes are those at the least video bitrate: what the disc lacks.
+  const Rational weighed =
+      plan.belowTheLeast ? Rational(values.minVideoKbps) : rationalOf(plan.result.kbps);
+  weighAt(weighed, container, largeFile, parts, bytes);
+  if (mainSeconds > 0 && values.creditsKbps > 0 && weighed > 0 &&
+      std::ranges::any_of(bytes.films,
+                          [](const FilmBytes& film) { return film.creditsSeconds > 0; }))
+    bytes.creditsRatio = Rational(values.creditsKbps) / weighed;
+  plan.size = plannedSizeOf(bytes);
+  Int128 video = 0;
+  Rational span = 0;
+  Int128 containerTotal = 0;
+  for (const FilmBytes& film : bytes.films) {
+    video += film.mainVideo;
+    span += film.spanSeconds;
+    containerTotal += film.container;
+  }
+  plan.otherBytes = plan.size.bytes - video;
+  // The window's calculation with the container's bytes as an overhead: what the window would
+  // show, which keeps its own margin.
+  const auto overhead = static_cast<std::int64_t>(bytesUp(kbpsOver(containerTotal, span)));
+  PlanValues typed = values;
+  typed.overheadKbps = overhead;
+  plan.in = planInputs(films, typed);
+  plan.breakdown = computeBitrate<Extended>(plan.in);
+  ContainerReport report{container, overhead, {}, {}, overhead};
+  if (bytes.limit && bytes.limit->roomKbps) {
+    report.cappedAt = bytes.limit->ceiling;
+    report.uncappedText = shownResult(*bytes.limit->roomKbps, values.separator).text;
+  }
+  plan.container = report;
+  plan.bytes = std::move(bytes);
+  return plan;
+}
+
+}  // namespace orvelane::plan

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <span>
+
+#include "orvelane/plan/disc_plan.h"
+
+namespace orvelane::plan {
+
+// One disc's films with a container: every byte the disc holds, counted.
+DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& values);
+
+// A film's span exactly, and its credits' length within it.
+Rational spanOf(const PlanFilm& film);
+Rational creditsOf(const PlanFilm& film, const PlanValues& values);
+
+}  // namespace orvelane::plan
