@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc_options.h"
+#include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/presets.h"
@@ -63,10 +64,14 @@ std::string containerText() {
     formats.emplace_back(ceiling.format);
     rates.push_back(std::to_string(ceiling.videoKbps));
   }
-  return "the overhead that this container adds to the film's streams, from their bitrates and "
-         "frame rates, instead of --overhead: " +
-         listOf(names) + "; with " + listOf(heldNames) + ", the video is held to what " +
-         listOf(formats) + " players read (" + listOf(rates) + " Kbps)";
+  return "plan in bytes for this container, instead of --overhead: the disc's every byte, the "
+         "films' exact span, each kept stream's bytes, the container's own, the credits over "
+         "their length, less a margin of " +
+         std::to_string(plan::kRateControlMarginPerThousand / 10) + "." +
+         std::to_string(plan::kRateControlMarginPerThousand % 10) +
+         " % for the encoder: " + listOf(names) + "; with " + listOf(heldNames) +
+         ", the video, with the other streams and the packets, is held to what " + listOf(formats) +
+         " players read (" + listOf(rates) + " Kbps of video)";
 }
 
 }  // namespace
@@ -98,6 +103,9 @@ std::string helpText() {
          "                             or --credits-length (default: no credits segment)\n"
          "  --overhead KBPS            container overhead (default: 2)\n"
       << option("--container NAME", containerText())
+      << "  --frame-rate RATE          the video's frames a second (25, 30000/1001, 29.97), for\n"
+         "                             --container with a film given by --running-time and\n"
+         "                             --audio, or instead of the films' own\n"
       << "  --min-video KBPS           the least video bitrate taken; below it the films do not\n"
          "                             fit (default: 1)\n"
          "  --split                    plan the films onto as few discs as carry them, in their\n"
@@ -105,8 +113,10 @@ std::string helpText() {
          "                             and its films, separated by tabs\n"
          "  --check FILE...            weigh the encoded files against the disc: the bytes spare,\n"
          "                             or by how much they run over (status 1); with the films\n"
-         "                             (given before --check) or the figures they were planned\n"
-         "                             with, also the video bitrate for a second encode\n"
+         "                             (given before --check, a file for each, in order) or the\n"
+         "                             figures they were planned with, each file is read and the\n"
+         "                             video bitrate given for a second encode that fills the "
+         "disc\n"
          "  --integer                  the result rounded down to a whole Kbps, also in the steps\n"
          "                             and the JSON\n"
          "  --explain                  show each step and the planned size of each film\n"

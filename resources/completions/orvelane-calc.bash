@@ -35,14 +35,14 @@ _orvelane_calc() {
       return
       ;;
     --audio | --credits-bitrate | --overhead | --running-time | --credits-start | --credits-length | \
-      --min-video | --decimal-separator)
+      --min-video | --decimal-separator | --frame-rate)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-length --credits-bitrate --overhead --container --map --min-video --split --check --integer
+      --credits-length --credits-bitrate --overhead --container --frame-rate --map --min-video --split --check --integer
       --explain
       --json
       --decimal-separator --as-typed --help --version --' -- "$cur")

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,26 +77,22 @@ TEST_F(CheckTest, TheFilesAgainstTheDisc) {
   }
 }
 
-// The bitrate for a second encode: the first's, times the video the plan had room for over the
-// video the first wrote (the files less the planned audio and overhead).
-TEST_F(CheckTest, TheSecondEncodeCorrectsTheFirstByItsVideo) {
-  const std::string film = file("film.mkv", 4'800'000'000);
-  const Outcome outcome = check({"--disc", "dvd", "--running-time", "1:30:00", "--audio", "192",
-                                 "--integer", "--json", "--check", film});
-  EXPECT_EQ(outcome.status, 1);  // over the disc
-  boost::property_tree::ptree json;
-  std::istringstream text(outcome.out);
-  boost::property_tree::read_json(text, json);
-  // 1:30:00 at 192 + 2 Kbps is 5400 * 194 * 125 bytes besides the video; the plan's whole
-  // 6398 Kbps over 5400 s is 4318650000 bytes of video.
-  const std::int64_t other = 5400LL * 194 * 125;
-  EXPECT_EQ(json.get<std::int64_t>("plannedVideoBytes"), 6398LL * 5400 * 125);
-  EXPECT_EQ(json.get<std::int64_t>("writtenVideoBytes"), 4'800'000'000 - other);
-  EXPECT_EQ(json.get<std::string>("firstEncodeKbps"), "6398");
-  // 6398 * 4318650000 / 4669050000 = 5917.8..., rounded down as --integer asks.
-  EXPECT_EQ(json.get<std::string>("secondEncode"), "5917");
-  EXPECT_EQ(json.get<bool>("fits"), false);
-  EXPECT_EQ(json.get<std::int64_t>("overBytes"), 4'800'000'000 - 4'666'163'200);
+// With the films, each file is paired with one, in order, and read for what it holds: a count
+// that differs is a usage error, and a file that is no film cannot be corrected from.
+TEST_F(CheckTest, EachFileIsPairedWithAFilmAndRead) {
+  const std::string one = file("one.mkv", 1000);
+  const std::string two = file("two.mkv", 1000);
+  const Outcome counts =
+      check({"--disc", "dvd", "--running-time", "1:30:00", "--audio", "192", "--check", one, two});
+  EXPECT_EQ(counts.status, 2);
+  EXPECT_EQ(counts.err.substr(0, counts.err.find('\n')),
+            "orvelane-calc: --check: 2 encoded files for 1 film: give one for each film, in the "
+            "films' order");
+  const Outcome notAFilm =
+      check({"--disc", "dvd", "--running-time", "1:30:00", "--audio", "192", "--check", one});
+  EXPECT_EQ(notAFilm.status, 1);
+  EXPECT_TRUE(notAFilm.err.starts_with("orvelane-calc: " + one + ": ")) << notAFilm.err;
+  EXPECT_EQ(notAFilm.out, "");
 }
 
 TEST_F(CheckTest, WhatCannotBeCheckedIsSaid) {

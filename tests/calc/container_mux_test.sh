@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The container overhead (--container) against real muxes: films encoded here at several
-# bitrates, frame rates and audio codecs, muxed by ffmpeg and mkvmerge into each container. Each
-# planned size (the streams' bytes, plus the overhead over the running time) must hold the real
-# file and be at most 0.5 % above it.
+# The container's own bytes (--container) against real muxes: films encoded here at several
+# bitrates, frame rates, GOPs, audio codecs and tracks, with and without subtitles, muxed by ffmpeg
+# and mkvmerge into each container. Each planned size (the streams' bytes, plus the container's by
+# its model over the film's span) must hold the real file and be at most 0.5 % above it.
 # Arguments: ORVELANE-CALC FFMPEG CONTAINER_OVERHEAD_OF
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,7 +14,8 @@ start_film_test "$1" "$2"
 
 # Streams and the containers to mux them into.
 # video codec | Kbps | frames a second | GOP | audio codecs | their Kbps | containers
-# (h264-ip: no B-frames; several audio streams: codecs and Kbps separated by commas)
+# (h264-ip: no B-frames; several audio streams: codecs and Kbps separated by commas; a codec
+# +srt: the film also carries a subtitle stream)
 cases='h264|1500|25|250|aac|128|mkv mkvmerge mp4
 h264-ip|800|30000/1001|250|aac,ac3|96,192|mkv mkvmerge mp4 ts m2ts
 h264|2500|60|150|aac|160|mkv mp4 ts m2ts
@@ -24,7 +25,11 @@ h264|4000|50|250|mp2|224|mkv mkvmerge ts m2ts
 h264|16000|24000/1001|24|ac3|640|mkv mkvmerge mp4 ts m2ts
 mpeg2|4000|25|15|ac3|192|mkv mp4 ts vob
 mpeg2|8000|30000/1001|18|ac3|448|mkvmerge ts m2ts vob
-mpeg2|6000|25|12|mp2|224|mkv ts vob'
+mpeg2|6000|25|12|mp2|224|mkv ts vob
+h264|1200|60|30|aac,aac,aac,aac|128,128,96,96|mkv mkvmerge mp4 ts m2ts
+h264|2000|50|500|aac,ac3,aac|160,384,64|mkv mkvmerge mp4 ts m2ts
+h264|700|24000/1001|12|aac+srt|96|mkv mkvmerge mp4
+h264|3000|25|250|ac3+srt|192|mkv mkvmerge mp4'
 
 # Each kind's bytes in a film, and its duration in microseconds.
 bytes_of() {
@@ -49,6 +54,14 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
   # A keyframe at each GOP and nowhere else, as an encode for a disc has them: the noise would
   # have the encoder see a new scene in every few frames.
   encode+=(-sc_threshold 0)
+  subtitles=()
+  if [[ $acodecs == *+srt ]]; then
+    acodecs=${acodecs%+srt}
+    # An event every 2 s, each shown for 1.5 s.
+    awk 'BEGIN { for (i = 0; i < 20; i++)
+      printf "%d\n00:00:%02d,000 --> 00:00:%02d,500\nLine %d of the subtitles\n\n", i + 1, 2 * i, 2 * i + 1, i }' >subs.srt
+    subtitles=(-i subs.srt -map 2:s -c:s srt)
+  fi
   IFS=, read -r -a codecs <<<"$acodecs"
   IFS=, read -r -a rates <<<"$akbps"
   audio_options=()
@@ -57,28 +70,28 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
   done
   # Noise from fixed seeds, and x264 on one thread, so that every run muxes the same bytes.
   make -f lavfi -i "testsrc2=size=720x480:rate=$rate,noise=alls=30:allf=t:all_seed=1" \
-    -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5:seed=1 -ac 2 \
+    -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5:seed=1 "${subtitles[@]:0:2}" -ac 2 \
     -t 40 -map 0:v "${encode[@]}" -g "$gop" -b:v "${kbps}k" -maxrate "${kbps}k" \
-    -bufsize "$((kbps * 2))k" "${audio_options[@]}" "$film"
+    -bufsize "$((kbps * 2))k" "${audio_options[@]}" "${subtitles[@]:2}" "$film"
   [ "$vcodec" = mpeg2 ] && [ -z "${dvd_film:-}" ] && dvd_film=$film
   video=$(bytes_of v "$film")
-  audio=$(bytes_of a "$film")
+  audio=$(($(bytes_of a "$film") + $(bytes_of s "$film")))
   us=$(microseconds "$film")
   for container in $containers; do
     muxed="muxed $case_number.$container"
     case $container in
       mkvmerge) mkvmerge -q -o "$muxed" "$film" || failed "mkvmerge $film" ;;
       vob) make -i "$film" -map 0 -c copy -f dvd -muxrate 10080k -v fatal "$muxed" ;;
-      *) make -i "$film" -map 0 -c copy -f "$(case $container in mkv) echo matroska ;; m2ts | ts) echo mpegts ;; *) echo "$container" ;; esac)" \
+      # MP4 holds text subtitles as mov_text.
+      *) make -i "$film" -map 0 -c copy $([ "$container" = mp4 ] && echo -c:s mov_text) -f "$(case $container in mkv) echo matroska ;; m2ts | ts) echo mpegts ;; *) echo "$container" ;; esac)" \
         $([ "$container" = m2ts ] && echo -mpegts_m2ts_mode 1) "$muxed" ;;
     esac
     model=$container
     [ "$container" = mkvmerge ] && model=mkv
     overhead=$("$overhead_of" "$model" "$film" "$video" "$us") || { failed "$film: no overhead"; continue; }
     real=$(stat -c %s "$muxed")
-    # The streams' bytes, and the overhead's Kbps over the film's duration (125 bytes a kbit).
-    planned=$(awk -v v="$video" -v a="$audio" -v o="$overhead" -v us="$us" \
-      'BEGIN { printf "%.0f\n", v + a + o * 125 * us / 1000000 }')
+    # The streams' bytes, and the container's.
+    planned=$((video + audio + overhead))
     error=$(awk -v p="$planned" -v r="$real" 'BEGIN { printf "%.3f\n", (p - r) * 100 / r }')
     echo "$container | $vcodec $kbps Kbps $rate fps, $acodecs $akbps Kbps | $real | $planned | $error" >>table
     if [ "$planned" -lt "$real" ]; then
@@ -94,18 +107,24 @@ tail -n +2 table | awk -F' [|] ' '{ if (!($1 in most) || $5 > most[$1]) most[$1]
                                     if (!($1 in least) || $5 < least[$1]) least[$1] = $5 }
   END { for (c in most) printf "  %s %+.3f %% to %+.3f %%\n", c, least[c], most[c] }' | sort
 
-echo "the overhead in --explain is the one the result was made with"
-explained=$("$calc" --disc 100 --container ts --explain "film 1.mkv")
-overhead=$(sed -n 's/^Container: *ts, \([0-9]*\) Kbps.*/\1/p' <<<"$explained")
-[ -n "$overhead" ] || failed "no container line in: $explained"
-with_overhead=$("$calc" --disc 100 --overhead "$overhead" "film 1.mkv")
-grep -q "^Video bitrate: *$with_overhead Kbps" <<<"$explained" ||
-  failed "--container ts gives another result than --overhead $overhead ($with_overhead)"
+echo "MP4's chunk offsets take 8 bytes where a file may pass 4 GiB, and no other container grows"
+for container in mkv mp4 ts m2ts vob; do
+  small=$("$overhead_of" $container "film 1.mkv" 400000000 40000000)
+  large=$("$overhead_of" $container "film 1.mkv" 400000000 40000000 large)
+  if [ $container = mp4 ]; then
+    # 80 Mbit/s for 40 s: 400 MB in 1 MiB chunks or more, at least 4 bytes more each.
+    [ "$large" -ge $((small + 4 * 381)) ] || failed "mp4 large: $large against $small"
+  else
+    [ "$large" = "$small" ] || failed "$container large: $large against $small"
+  fi
+done
 
-echo "a DVD's video is held to 9800 Kbps, said once on stderr"
+echo "a DVD's video and multiplex are held to what its players read, said once on stderr"
 result=$("$calc" --disc dvd --container vob "$dvd_film" 2>err)
-[ "$result" = 9800 ] || failed "vob on a DVD: $result"
-[ "$(wc -l <err)" = 1 ] && grep -q "held to 9800 Kbps, the most DVD-Video players read" err ||
+# The film's AC-3 at 192 Kbps and the packs leave the video less than 9800 of the 10080.
+[ "$result" -lt 9800 ] && [ "$result" -gt 9500 ] || failed "vob on a DVD: $result"
+[ "$(wc -l <err)" = 1 ] &&
+  grep -q "held to $result Kbps, so that with the other streams and the packets it stays within the 10080 kbit/s DVD-Video players read" err ||
   failed "vob on a DVD said: $(cat err)"
 
 exit $((failures > 0))

@@ -20,14 +20,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto container = plan::containerNamed(argv[1]);
-  const media::FilmReading reading = media::readFilm(argv[2]);
+  media::Wanted wanted;
+  wanted.subtitles = true;
+  const media::FilmReading reading = media::readFilm(argv[2], wanted);
   if (!container || !reading.facts) {
     std::fprintf(stderr, "%s\n", reading.error.c_str());
     return 1;
   }
   plan::FilmRead film{argv[2], *reading.facts, {}, {}};
-  // Every audio stream, as a plan keeps them by default: no choice to miss.
-  film.kept = std::get<plan::KeptStreams>(plan::keptStreams(film.facts, {}));
+  // Every audio and subtitle stream.
+  const std::vector<std::string> words = film.facts.subtitles.empty()
+                                             ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"a", "s"};
+  film.kept = std::get<plan::KeptStreams>(
+      plan::keptStreams(film.facts, std::get<plan::StreamMap>(plan::streamMap(words))));
   auto muxed = plan::muxedFilm(film, std::nullopt, {}, film.facts.runningSeconds.value_or(0));
   if (std::holds_alternative<plan::NoFrameRate>(muxed)) {
     std::fprintf(stderr, "%s: no video frame rate\n", argv[2]);

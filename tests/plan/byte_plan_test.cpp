@@ -48,7 +48,8 @@ TEST(BytePlan, FillsTheDiscLessTheMarginInEveryContainer) {
     ASSERT_TRUE(plan.bytes);
     ASSERT_TRUE(plan.fits());
     const BytePlan& bytes = *plan.bytes;
-    EXPECT_EQ(bytes.marginBytes, (Int128(4450) * 1048576 * 5 + 999) / 1000);
+    EXPECT_EQ(bytes.marginBytes,
+              (Int128(4450) * 1048576 * kRateControlMarginPerThousand + 999) / 1000);
     EXPECT_LE(bytes.totalBytes, bytes.targetBytes());
     // Within a few bytes of the target: the whole shortfall is the rounding of each part.
     EXPECT_GT(bytes.totalBytes, bytes.targetBytes() - 64);
