@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "byte_report.h"
 
+#include <algorithm>
+
 #include "orvelane/running_time.h"
 #include "output_text.h"
 #include "report_parts.h"
@@ -26,20 +28,27 @@ std::string kbps(const Rational& value, char32_t separator = U'.') {
   return fixed(wideOf(value), 2, separator);
 }
 
+// A row's label, indented, and padded to the column the values start at.
+std::string label(const std::string& indent, const std::string& text) {
+  std::string row = indent + text;
+  row.resize(std::max<std::size_t>(row.size() + 1, 18), ' ');
+  return row;
+}
+
 void explainFilmBytes(std::ostream& out, const FilmBytes& film, const plan::PlanValues& values,
-                      const char* indent) {
+                      const std::string& indent) {
   const char32_t dot = values.separator;
-  out << indent << "span:           " << seconds(film.spanSeconds, dot) << " s";
+  out << label(indent, "Span:") << seconds(film.spanSeconds, dot) << " s";
   if (film.creditsSeconds > 0) {
     out << ", of them " << seconds(film.creditsSeconds, dot) << " s of credits at "
         << values.creditsKbps << " Kbps (" << film.creditsVideo.str() << " bytes of video)";
   }
   out << "\n"
-      << indent << "streams kept:   " << film.streams.str()
+      << label(indent, "Streams kept:") << film.streams.str()
       << " bytes (audio and subtitles: their packets where counted, else their bitrate over the "
          "span)\n"
-      << indent << "container:      " << film.container.str() << " bytes\n"
-      << indent << "main video:     " << film.mainVideo.str() << " bytes over "
+      << label(indent, "Container:") << film.container.str() << " bytes\n"
+      << label(indent, "Main video:") << film.mainVideo.str() << " bytes over "
       << seconds(film.mainSeconds(), dot) << " s\n";
 }
 
@@ -58,7 +67,7 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
   for (std::size_t i = 0; i < bytes.films.size(); ++i) {
     if (!one) out << "Film " << i + 1 << ":           " << oneLine(films[i].read.path) << "\n";
     explainFilmBytes(out, bytes.films[i], values, one ? "" : "  ");
-    if (!one) out << "  planned size:   " << bytes.films[i].total().str() << " bytes\n";
+    if (!one) out << label("  ", "Planned size:") << bytes.films[i].total().str() << " bytes\n";
   }
   out << "Disc:             " << bytes.discBytes.str() << " bytes (" << values.discMegabytes
       << " MB of 1 MiB)\n"
@@ -66,7 +75,7 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
       << fixed(Wide(plan::kRateControlMarginPerThousand) / 10, 1, dot)
       << " % of the disc, for the encoder's rate control)\n"
       << "To fill:          " << bytes.targetBytes().str() << " bytes\n"
-      << "Container:        " << plan::nameOf(*values.container) << ", "
+      << "Overhead:         " << plan::nameOf(*values.container) << ", "
       << plan.container->overheadKbps << " Kbps of its own bytes over the span\n";
   if (bytes.fillKbps > 0) {
     out << "Fills the disc:   " << kbps(bytes.fillKbps, dot)

@@ -102,6 +102,7 @@ std::int64_t minVideo(const Options& options) {
 }
 
 std::optional<plan::Container> container(const Options& options) {
+  frameRate(options);  // checked with the container it goes with
   if (!options.container) return std::nullopt;
   const auto named = plan::containerNamed(asciiLowered(*options.container));
   if (!named) {
