@@ -197,10 +197,37 @@ TEST(OrvelaneCalc, AFilmThatCannotFitIsAFailure) {
       << json.out;
 }
 
+// A film given by its figures is planned in bytes as a read one is: over its running time
+// exactly, each --audio track at its bitrate, the container's packets at the frame rate given.
+TEST(OrvelaneCalc, AFilmByItsFiguresIsPlannedInBytes) {
+  const char* figures = "--disc 700 --container ts --running-time 1:00:00 --audio 448 --audio 192 ";
+  const Outcome slow = runWords(std::string(figures) + "--frame-rate 24000/1001 --explain");
+  const Outcome fast = runWords(std::string(figures) + "--frame-rate 60 --explain");
+  ASSERT_EQ(slow.status, 0) << slow.err;
+  EXPECT_NE(slow.out.find("Span:             3600.000 s\n"), std::string::npos) << slow.out;
+  EXPECT_NE(slow.out.find("Streams kept:     288000000 bytes"), std::string::npos) << slow.out;
+  // More frames, more packets: less room for the video.
+  const auto result = [](const Outcome& outcome) {
+    const auto at = outcome.out.find("Video bitrate:    ");
+    return std::stod(outcome.out.substr(at + 18));
+  };
+  EXPECT_LT(result(fast), result(slow));
+}
+
 // Every way a command line can be wrong is one line in our words, with status 2; with --json the
 // error is on stdout as well.
 TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
   expectOutcomes({
+      {"--disc dvd --running-time 1:00:00 --container mkv", "",
+       "orvelane-calc: --container counts the packets of the film's streams: give the film, or "
+       "its --running-time and --frame-rate",
+       2},
+      {"--disc dvd --running-time 1:00:00 --container mkv --frame-rate 25/0", "",
+       "orvelane-calc: --frame-rate: '25/0' is not a frame rate (25, 30000/1001 or 29.97; at most "
+       "1000)",
+       2},
+      {"--disc dvd --running-time 1:00:00 --frame-rate 25", "",
+       "orvelane-calc: --frame-rate counts a container's packets: give --container", 2},
       {"--disc dvd --running-time 0", "", "orvelane-calc: --running-time: '0' is no running time",
        2},
       {"--disc dvd --running-time 2:25:16 --credits-start 2:30:00 --credits-bitrate 200", "",
