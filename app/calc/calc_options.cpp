@@ -12,8 +12,9 @@ namespace orvelane::calc {
 
 namespace {
 
-constexpr std::string_view kFlags[] = {"--explain", "--json", "--integer", "--as-typed",
-                                       "--split",   "--help", "--version"};
+constexpr std::string_view kFlags[] = {"--explain", "--json",  "--integer", "--as-typed",
+                                       "--split",   "--help",  "--version", "--force",
+                                       "--dry-run", "--quiet"};
 
 // The first flag given a value ("--json=no"): a flag is on or absent, never set to something.
 std::optional<std::string> flagWithValue(const std::vector<std::string>& arguments) {
@@ -77,12 +78,16 @@ OptionWords optionWords(const std::vector<std::string>& arguments, const CLI::Ap
 // given is taken into its std::optional; CLI11 binds to plain strings.
 class Cli11Options {
  public:
-  explicit Cli11Options(Options& options) : options_(options) {
+  Cli11Options(Options& options, Program program) : options_(options) {
     app.set_help_flag();
     // GNU options only: on Windows CLI11 would also take "/name", and so a path, for an option.
     app.allow_windows_style_options(false);
     // As GNU tools do, an option given again overrides the earlier one.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    if (program == Program::Encode) {
+      encodeOptions(options);
+      return;
+    }
     value("--disc", options.disc);
     listOf("--audio", options.audio);
     value("--credits-bitrate", options.creditsBitrate);
@@ -103,6 +108,25 @@ class Cli11Options {
     app.add_option("--check", options.check)
         ->allow_extra_args(true)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("-V,--version", options.version);
+    app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
+
+  // orvelane-encode's: what plans, and its own.
+  void encodeOptions(Options& options) {
+    value("--disc", options.disc);
+    value("--container", options.container);
+    listOf("--map", options.map);
+    value("--credits-length", options.creditsLength);
+    value("--credits-bitrate", options.creditsBitrate);
+    value("--min-video", options.minVideo);
+    app.add_flag("--split", options.split);
+    value("-o,--output", options.outputFolder);
+    value("--preset", options.preset);
+    app.add_flag("--force", options.force);
+    app.add_flag("--dry-run", options.dryRun);
+    app.add_flag("--quiet", options.quiet);
     app.add_flag("-h,--help", options.help);
     app.add_flag("-V,--version", options.version);
     app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -133,7 +157,7 @@ class Cli11Options {
   std::optional<std::string> take() {
     for (auto& [option, text, into] : values_)
       if (option->count() > 0) *into = std::move(text);
-    if (separator_->count() > 0) {
+    if (separator_ != nullptr && separator_->count() > 0) {
       const std::u32string decoded = utf8::decode(separatorText_);
       if (decoded.size() != 1 || utf8::encode(decoded[0]) != separatorText_ ||
           isNumberCharacter(decoded[0])) {
@@ -177,13 +201,13 @@ class Cli11Options {
   bool explain_ = false, json_ = false;
 };
 
-Parsed parseWithCli11(const std::vector<std::string>& arguments) {
+Parsed parseWithCli11(const std::vector<std::string>& arguments, Program program) {
   if (const auto flag = flagWithValue(arguments)) {
     const std::string name = flag->substr(0, flag->find('='));
     return {std::nullopt, name + " takes no value: '" + *flag + "'"};
   }
   Options options;
-  Cli11Options cli11(options);
+  Cli11Options cli11(options, program);
   const OptionWords words = optionWords(arguments, cli11.app);
   // Said as GNU tools say it; CLI11 would say "--disc: 1 required TEXT missing".
   if (words.lacksValue)
@@ -196,8 +220,8 @@ Parsed parseWithCli11(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-Parsed parseOptions(const std::vector<std::string>& arguments) {
-  Parsed parsed = parseWithCli11(arguments);
+Parsed parseOptions(const std::vector<std::string>& arguments, Program program) {
+  Parsed parsed = parseWithCli11(arguments, program);
   parsed.json =
       parsed.options ? parsed.options->output == Options::Output::Json : asksForJson(arguments);
   return parsed;

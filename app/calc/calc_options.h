@@ -29,7 +29,17 @@ struct Options {
   bool split = false;
   bool help = false;
   bool version = false;
+  // orvelane-encode's own.
+  std::optional<std::string> outputFolder;
+  std::optional<std::string> preset;  // x264's
+  bool force = false;
+  bool dryRun = false;
+  bool quiet = false;
 };
+
+// Which program's options: orvelane-encode takes those that plan and its own, and none that
+// print a plan's steps or weigh files (it does both itself).
+enum class Program { Calc, Encode };
 
 // Either the options, or what is wrong with the command line.
 struct Parsed {
@@ -38,7 +48,7 @@ struct Parsed {
   bool json = false;  // --json was asked for, so an error is said as JSON too
 };
 
-Parsed parseOptions(const std::vector<std::string>& arguments);
+Parsed parseOptions(const std::vector<std::string>& arguments, Program program = Program::Calc);
 
 // The --help text.
 std::string helpText();

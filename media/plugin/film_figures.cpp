@@ -14,6 +14,7 @@
 #include "stated_figures.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/avstring.h>
 #include <libavutil/mathematics.h>
 }
@@ -35,8 +36,9 @@ struct StreamFigure {
   int frameSize = 0;  // samples a packet carries, where the codec fixes it
 };
 
-void setDetail(char (&buffer)[ORVELANE_MEDIA_TEXT_SIZE], const std::string& text) {
-  std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+template <std::size_t N>
+void setDetail(char (&buffer)[N], const std::string& text) {
+  std::snprintf(buffer, N, "%s", text.c_str());
 }
 
 // bits / seconds, rounded up; nothing beyond 18 digits.
@@ -181,8 +183,8 @@ struct StreamsOut {
 };
 
 // Each stream's bitrate: its own, or its bytes over the running time.
-void settleStreams(std::vector<StreamFigure>& streams, std::int64_t durationUs, int failure,
-                   StreamsOut facts) {
+void settleStreams(const AVFormatContext& format, std::vector<StreamFigure>& streams,
+                   std::int64_t durationUs, int failure, StreamsOut facts) {
   // A stream without a single packet (the core that a TrueHD stream carries, listed again) is
   // nothing the disc holds.
   std::erase_if(streams, [](const StreamFigure& figure) { return figure.bytes == 0; });
@@ -199,6 +201,7 @@ void settleStreams(std::vector<StreamFigure>& streams, std::int64_t durationUs, 
     out.packets = figure.packets.value_or(-1);
     out.sample_rate = figure.sampleRate;
     out.frame_size = figure.frameSize;
+    setDetail(out.codec, avcodec_get_name(format.streams[figure.streamIndex]->codecpar->codec_id));
     if (figure.bytes && !figure.bitsPerSecond && durationUs > 0) {
       figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);
       if (!figure.bitsPerSecond) facts.problem = ORVELANE_MEDIA_TOO_LARGE;
@@ -333,11 +336,11 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
         packets.failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;
   }
   if (wantAudio) {
-    settleStreams(audio, durationUs, packets.failure,
+    settleStreams(format, audio, durationUs, packets.failure,
                   {facts.audio, facts.audio_count, facts.audio_problem});
   }
   if (wantSubtitles) {
-    settleStreams(subtitles, durationUs, packets.failure,
+    settleStreams(format, subtitles, durationUs, packets.failure,
                   {facts.subtitles, facts.subtitle_count, facts.subtitle_problem});
   }
 }

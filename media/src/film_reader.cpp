@@ -51,7 +51,8 @@ std::optional<Fraction> packetsPerSecond(const orvelane_media_audio& stream,
 AudioStream streamOf(const orvelane_media_audio& stream, std::int64_t durationUs) {
   return {stream.stream_index, stream.bits_per_second, sourceOf(stream.source),
           packetsPerSecond(stream, durationUs),
-          stream.bytes >= 0 ? std::optional<std::int64_t>(stream.bytes) : std::nullopt};
+          stream.bytes >= 0 ? std::optional<std::int64_t>(stream.bytes) : std::nullopt,
+          text(stream.codec)};
 }
 
 std::string openFailure(const std::string& path, const orvelane_media_facts& facts) {

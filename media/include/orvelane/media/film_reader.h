@@ -28,6 +28,7 @@ struct AudioStream {
   // neither is known.
   std::optional<Fraction> packetsPerSecond;
   std::optional<std::int64_t> bytes;  // where the figure is a count of them
+  std::string codec;                  // libavcodec's name for it: "aac", "ac3", "subrip"
 };
 
 // What an encoded file holds, where it was weighed.

@@ -63,6 +63,7 @@ struct orvelane_media_audio {
   int64_t packets;         /* its packets, where they were counted or are listed; else -1 */
   int32_t sample_rate;     /* an audio stream's samples per second; else 0 */
   int32_t frame_size;      /* samples in each packet, where the codec fixes it; else 0 */
+  char codec[32];          /* libavcodec's name of its codec ("aac", "ac3", "subrip") */
 };
 
 struct orvelane_media_facts {

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "orvelane/plan/byte_plan.h"
+#include "orvelane/plan/film_rate.h"
+
+// The ffmpeg command lines of one film's two passes: x264 for every container but a DVD's, which
+// takes MPEG-2 at a DVD frame size and rate; the kept streams copied.
+namespace orvelane::encode {
+
+struct EncodeJob {
+  std::string film;
+  std::vector<int> keptStreams;  // the source's stream indexes, in the film's order
+  plan::Container container = plan::Container::Matroska;
+  plan::Rational framesPerSecond;  // the film's
+  std::string preset = "medium";   // x264's
+  std::optional<plan::PlayerLimit> limit;
+  std::string passLog;  // the prefix of the pass logs
+  std::string output;
+};
+
+// A DVD's frame rate for a film: PAL's 25 for a film at 25 or 50, else NTSC's 30000/1001.
+plan::Rational dvdFrameRate(const plan::Rational& filmRate);
+
+// pass 1 or 2; the first word is "ffmpeg". With progress, ffmpeg writes it to its stdout.
+std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,
+                                       bool progress);
+
+// As a POSIX shell reads them back.
+std::string shellQuoted(std::span<const std::string> words);
+
+}  // namespace orvelane::encode
