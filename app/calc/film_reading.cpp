@@ -124,13 +124,22 @@ std::variant<std::vector<plan::PlanFilm>, Failure> readPlanFilms(const Options& 
 }
 
 std::optional<Failure> weighEncodedFiles(std::vector<plan::EncodedFile>& files,
-                                         const media::Progress& progress) {
+                                         const media::Progress& progress,
+                                         std::span<const std::int64_t> splitMicroseconds) {
   std::vector<std::string> paths;
   for (const plan::EncodedFile& file : files)
     paths.push_back(file.path);
   media::Wanted wanted;
   wanted.weigh = true;
-  const std::vector<media::FilmReading> readings = media::readFilms(paths, wanted, progress);
+  std::vector<media::FilmReading> readings;
+  if (splitMicroseconds.empty()) {
+    readings = media::readFilms(paths, wanted, progress);
+  } else {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      wanted.videoSplitMicroseconds = i < splitMicroseconds.size() ? splitMicroseconds[i] : 0;
+      readings.push_back(media::readFilm(paths[i], wanted, progress));
+    }
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const media::FilmReading& reading = readings[i];
     if (!reading.facts) return Failure{reading.error};

@@ -33,9 +33,11 @@ std::variant<std::vector<plan::PlanFilm>, Failure> readPlanFilms(const Options& 
                                                                  const plan::PlanValues& values,
                                                                  const media::Progress& progress);
 
-// Each encoded file weighed by the film reader: its video, its other streams and its span.
+// Each encoded file weighed by the film reader: its video, its other streams and its span; where
+// split times are given, each file's video from its own on as well.
 std::optional<Failure> weighEncodedFiles(std::vector<plan::EncodedFile>& files,
-                                         const media::Progress& progress);
+                                         const media::Progress& progress,
+                                         std::span<const std::int64_t> splitMicroseconds = {});
 
 // A film's streams as the container packs them, where the plan has one.
 std::variant<plan::MuxedFilm, Failure> muxedFilmOf(const plan::FilmRead& film,

@@ -22,6 +22,7 @@
 #include "progress_report.h"
 #include "report_parts.h"
 #include "stream_fit.h"
+#include "warnings.h"
 
 namespace orvelane::encode {
 
@@ -90,9 +91,9 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   job.framesPerSecond = Rational(rate.numerator, rate.denominator);
   if (options.preset) job.preset = *options.preset;
   if (disc.plan.bytes) job.limit = disc.plan.bytes->limit;
-  job.passLog = pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) +
-                                                                "-pass")
-                                : file.passLog);
+  job.passLog =
+      pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")
+                      : file.passLog);
   job.output = pathText(dryRun ? file.final : file.temporary);
   return job;
 }
@@ -117,7 +118,8 @@ class Leftovers {
     if (file.passLog.empty()) return;
     const std::string prefix = pathText(file.passLog.filename());
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file.passLog.parent_path(), error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(file.passLog.parent_path(), error)) {
       if (pathText(entry.path().filename()).starts_with(prefix)) {
         std::error_code ignored;
         std::filesystem::remove(entry.path(), ignored);
@@ -154,16 +156,23 @@ class DiscEncoder {
       rates.push_back(plan::filmRate(film, values_, plan::rationalOf(disc.plan.result.kbps)));
     for (int round = 0;; ++round) {
       for (std::size_t i = 0; i < disc.films.size(); ++i) {
-        const std::string film = label + "film " + std::to_string(i + 1) + " of " +
-                                 std::to_string(disc.films.size());
+        const std::string film =
+            label + "film " + std::to_string(i + 1) + " of " + std::to_string(disc.films.size());
         if (auto stop = encodeFilm(disc, i, rates[i], round == 0, film)) return stop;
       }
-      auto weighed = weigh(disc);
+      creditsBytes_.clear();
+      auto weighed = weigh(disc, rates);
       if (const auto* stop = std::get_if<Stop>(&weighed)) return *stop;
       const plan::EncodeCheck& check = std::get<plan::EncodeCheck>(weighed);
       const bool over = check.over();
-      const bool low = check.bytes * 100 < check.discBytes * kFillBandPercent;
-      if (!over && (!low || round == kMostCorrections)) {
+      // Held to what the players read, the files are not meant to fill the disc.
+      const auto& limit = disc.plan.bytes->limit;
+      const bool held = limit && limit->roomKbps;
+      const bool low = !held && check.bytes * 100 < check.discBytes * kFillBandPercent;
+      const std::vector<std::optional<Rational>> zones = zoneFactors(disc, rates, check);
+      const bool zonesOff =
+          std::ranges::any_of(zones, [](const auto& zone) { return zone.has_value(); });
+      if (!over && ((!low && !zonesOff) || round == kMostCorrections)) {
         leftovers.keep();
         return finish(disc, check);
       }
@@ -171,18 +180,22 @@ class DiscEncoder {
         return Stop{"the files run over the disc by " + (check.bytes - check.discBytes).str() +
                     " bytes, and another encode would not help"};
       }
-      progress_.say(std::string(over ? "the files run over the disc" : "the files fill only ") +
-                    (over ? "" : calc::fixed(plan::Wide(check.bytes) * 100 /
-                                                 plan::Wide(check.discBytes),
-                                             2) +
-                                     " % of the disc") +
-                    ": the second pass again, at " + check.second->kbps->text + " Kbps");
+      const std::string fill =
+          calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2);
+      progress_.say(std::string(over  ? "the files run over the disc"
+                                : low ? "the files fill only " + fill + " % of the disc"
+                                      : "the credits are off their bitrate") +
+                    ": the second pass again, for " + check.second->kbps->text + " Kbps");
       const Rational fills = plan::rationalOf(check.second->kbps->kbps);
       for (std::size_t i = 0; i < rates.size(); ++i) {
         const Rational asked = askedKbps(rates[i]);
         const Rational made = check.second->writtenKbps[i];
+        const std::optional<Rational> factor = zones[i] ? zones[i] : rates[i].creditsRatio;
         rates[i] = plan::filmRate(disc.films[i], values_, fills);
+        if (factor) rates[i].creditsRatio = factor;
         if (made > 0) rates[i].averageKbps = rates[i].averageKbps * asked / made;
+        if (limit)
+          rates[i].averageKbps = std::min(rates[i].averageKbps, Rational(limit->maxrateKbps));
       }
     }
   }
@@ -190,6 +203,28 @@ class DiscEncoder {
   std::string summary;
 
  private:
+  // Where a film's credits came out off their bitrate by more than a fifth, the zone's factor
+  // that brings them to it: x264 weighs a zone's bits by its quantiser, not in proportion.
+  std::vector<std::optional<Rational>> zoneFactors(const Disc& disc,
+                                                   const std::vector<plan::FilmRate>& rates,
+                                                   const plan::EncodeCheck& check) const {
+    std::vector<std::optional<Rational>> factors(rates.size());
+    for (std::size_t i = 0; i < rates.size() && i < check.files.size(); ++i) {
+      const plan::FilmRate& rate = rates[i];
+      if (!rate.creditsStartSeconds || !rate.creditsRatio || !check.files[i].weight) continue;
+      const Rational credits = rate.spanSeconds - *rate.creditsStartSeconds;
+      const Rational creditsBytes(creditsBytes_[i]);
+      const Rational mainBytes = Rational(check.files[i].weight->videoBytes) - creditsBytes;
+      if (credits <= 0 || creditsBytes <= 0 || mainBytes <= 0) continue;
+      const Rational made = (creditsBytes / credits) / (mainBytes / *rate.creditsStartSeconds);
+      const Rational wanted =
+          Rational(values_.creditsKbps) / plan::rationalOf(disc.plan.result.kbps);
+      if (made > wanted * Rational(4, 5) && made < wanted * Rational(6, 5)) continue;
+      factors[i] = *rate.creditsRatio * wanted / made;
+    }
+    return factors;
+  }
+
   // The whole Kbps ffmpeg is given.
   static Rational askedKbps(const plan::FilmRate& rate) {
     return Rational(numerator(rate.averageKbps) / denominator(rate.averageKbps));
@@ -198,8 +233,7 @@ class DiscEncoder {
   std::optional<Stop> encodeFilm(const Disc& disc, std::size_t i, const plan::FilmRate& rate,
                                  bool firstPassToo, const std::string& film) {
     const plan::PlanFilm& source = disc.films[i];
-    const EncodeJob job =
-        jobFor(source, disc, disc.files[i], options_, *values_.container, false);
+    const EncodeJob job = jobFor(source, disc, disc.files[i], options_, *values_.container, false);
     const double seconds = static_cast<double>(rate.spanSeconds);
     for (int pass = firstPassToo ? 1 : 2; pass <= 2; ++pass) {
       progress_.begin(film + ", pass " + std::to_string(pass), seconds);
@@ -215,15 +249,23 @@ class DiscEncoder {
     return std::nullopt;
   }
 
-  std::variant<plan::EncodeCheck, Stop> weigh(const Disc& disc) {
+  // The files as written; the video of each film's credits weighed apart.
+  std::variant<plan::EncodeCheck, Stop> weigh(const Disc& disc,
+                                              const std::vector<plan::FilmRate>& rates) {
     std::vector<std::string> paths;
-    for (const OutputFile& file : disc.files)
-      paths.push_back(pathText(file.temporary));
+    std::vector<std::int64_t> splits;
+    for (std::size_t i = 0; i < disc.files.size(); ++i) {
+      paths.push_back(pathText(disc.files[i].temporary));
+      const auto& start = rates[i].creditsStartSeconds;
+      splits.push_back(start ? static_cast<std::int64_t>(*start * 1'000'000) : 0);
+    }
     auto sized = plan::encodedFiles(paths);
     if (const auto* unreadable = std::get_if<plan::UnreadableFile>(&sized))
       return Stop{calc::unreadableFileText(*unreadable)};
     auto& files = std::get<std::vector<plan::EncodedFile>>(sized);
-    if (auto failed = calc::weighEncodedFiles(files, {})) return Stop{failed->message};
+    if (auto failed = calc::weighEncodedFiles(files, {}, splits)) return Stop{failed->message};
+    for (std::size_t i = 0; i < files.size(); ++i)
+      creditsBytes_.push_back(files[i].weight ? files[i].weight->videoBytesAfterSplit : 0);
     auto checked = plan::checkEncode(std::move(files), values_.discMegabytes, disc.films, values_);
     if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
       return Stop{calc::noVideoToCorrectText(*none)};
@@ -239,9 +281,9 @@ class DiscEncoder {
     for (std::size_t i = 0; i < disc.files.size(); ++i) {
       summary += pathText(disc.files[i].final) + ": " + check.files[i].bytes.str() + " bytes\n";
     }
-    summary += "The disc: " +
-               calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2) +
-               " % filled, " + (check.discBytes - check.bytes).str() + " bytes spare\n";
+    summary +=
+        "The disc: " + calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2) +
+        " % filled, " + (check.discBytes - check.bytes).str() + " bytes spare\n";
     return std::nullopt;
   }
 
@@ -249,6 +291,7 @@ class DiscEncoder {
   const calc::Options& options_;
   const plan::PlanValues& values_;
   ProgressReport& progress_;
+  std::vector<std::int64_t> creditsBytes_;  // each file's credits' video, as last weighed
 };
 
 std::optional<Stop> checkOptions(const calc::Options& options) {
@@ -257,11 +300,12 @@ std::optional<Stop> checkOptions(const calc::Options& options) {
                 2};
   }
   if (options.films.empty()) return Stop{"give the films to encode", 2};
-  if (options.preset && (options.preset->empty() ||
-                         options.preset->find_first_not_of("abcdefghijklmnopqrstuvwxyz") !=
-                             std::string::npos)) {
-    return Stop{"--preset: '" + *options.preset + "' is not one of x264's presets (ultrafast to "
-                                                  "placebo)",
+  if (options.preset &&
+      (options.preset->empty() ||
+       options.preset->find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)) {
+    return Stop{"--preset: '" + *options.preset +
+                    "' is not one of x264's presets (ultrafast to "
+                    "placebo)",
                 2};
   }
   return std::nullopt;
@@ -308,9 +352,10 @@ std::optional<Stop> checkFilms(std::vector<plan::PlanFilm>& films, plan::Contain
     if (container == plan::Container::Vob) {
       // Encoded at a DVD's frame rate, whose packets the plan counts.
       if (values.creditsKbps > 0) {
-        return Stop{"credits at a bitrate of their own take x264's zones, and a DVD's MPEG-2 has "
-                    "none: give vob no --credits-length",
-                    2};
+        return Stop{
+            "credits at a bitrate of their own take x264's zones, and a DVD's MPEG-2 has "
+            "none: give vob no --credits-length",
+            2};
       }
       film.muxed.framesPerSecond = dvdFrameRate(film.muxed.framesPerSecond);
     }
@@ -368,6 +413,8 @@ int encodeAll(const calc::Options& options) {
     std::filesystem::create_directories(discs[i].folder, error);
     if (error) return said({pathText(discs[i].folder) + ": " + error.message()});
     if (discs.size() > 1) encoder.summary += "Disc " + std::to_string(i + 1) + ":\n";
+    if (const std::string held = calc::cappedWarning(discs[i].plan); !held.empty())
+      progress.say(held.substr(held.find(' ') + 1, held.size() - held.find(' ') - 2));
     if (auto stop = encoder.encode(discs[i], i + 1, discs.size())) {
       progress.clear();
       if (stop->status < 0 || interrupted()) endAsInterrupted();

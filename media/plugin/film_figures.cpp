@@ -56,6 +56,7 @@ struct PacketSpan {
   std::int64_t fileEndUs = kEarliest;  // where the file's last packet ends, subtitles too
   std::int64_t videoBytes = 0;         // where the video was weighed
   std::int64_t videoPackets = 0;
+  std::int64_t videoBytesAfterSplit = 0;
 };
 
 // The headers leave the duration or the streams out (MPEG-TS, raw audio): libavformat looks
@@ -109,6 +110,7 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
                           std::vector<StreamFigure>& subtitles, bool lookForNewAudio,
                           std::optional<int> weighedVideo, Cancellation& cancellation,
                           orvelane_media_facts& facts) {
+  const Split split{weighedVideo.value_or(-1), std::max<std::int64_t>(facts.video_split_us, 0)};
   std::vector<int> knownAudio;
   std::vector<int> toMeasure;
   if (weighedVideo) toMeasure.push_back(*weighedVideo);
@@ -118,7 +120,8 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
   }
   for (const StreamFigure& figure : subtitles)
     if (figure.measure) toMeasure.push_back(figure.streamIndex);
-  const Measured measured = measure(film, knownAudio, toMeasure, lookForNewAudio, cancellation);
+  const Measured measured =
+      measure(film, knownAudio, toMeasure, lookForNewAudio, cancellation, split);
   for (const int index : measured.newAudio) {
     const AVCodecParameters& codec = *film.format().streams[index]->codecpar;
     audio.push_back({.streamIndex = index,
@@ -143,6 +146,7 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
   if (weighedVideo) {
     span.videoBytes = measured.bytes[static_cast<std::size_t>(*weighedVideo)];
     span.videoPackets = measured.packets[static_cast<std::size_t>(*weighedVideo)];
+    span.videoBytesAfterSplit = measured.bytesAfterSplit;
   }
   return span;
 }
@@ -328,6 +332,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   if (weigh && packets.failure == 0) {
     facts.video_bytes = packets.videoBytes;
     facts.video_packets = packets.videoPackets;
+    facts.video_bytes_after_split = packets.videoBytesAfterSplit;
     facts.file_bytes = std::max<std::int64_t>(avio_size(&film.io()), 0);
   }
   if (packets.failure != 0) setDetail(facts.read_failure, errorText(packets.failure));

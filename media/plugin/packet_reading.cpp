@@ -125,7 +125,8 @@ std::optional<std::int64_t> parsedEnd(FilmFile& film, ClockUnwrap unwrap) {
 // that are encoded span. Audio that shows itself on the way, in a stream that first appears or
 // one that probing identifies, is counted when newAudio is asked for.
 Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
-                 const std::vector<int>& toMeasure, bool newAudio, Cancellation& cancellation) {
+                 const std::vector<int>& toMeasure, bool newAudio, Cancellation& cancellation,
+                 Split split) {
   AVFormatContext& format = film.format();
   Measured out;
   std::vector<bool> counted;
@@ -152,6 +153,7 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
   if (unparsed) format.flags |= AVFMT_FLAG_NOPARSE;
   Timeline timeline(film.clockMayRestart());
   ClockUnwrap unwrap;
+  std::optional<std::int64_t> splitFirstUs;  // the split stream's first packet
   const std::int64_t size = avio_size(&film.io());
   const OwnedPacket owned = newPacket();
   AVPacket* packet = owned.get();
@@ -192,6 +194,11 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       const std::int64_t orderUs =
           av_rescale_q(orderOf(*packet, *played) + shift, base, kMicrosecond);
       unwrap.saw(orderUs);
+      if (static_cast<int>(index) == split.stream && split.afterUs > 0) {
+        const std::int64_t playedUs = av_rescale_q(at, base, kMicrosecond);
+        if (!splitFirstUs) splitFirstUs = playedUs;
+        if (playedUs - *splitFirstUs >= split.afterUs) out.bytesAfterSplit += packet->size;
+      }
       if (isEncoded(stream)) {
         timeline.add(index, orderUs, av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs,
                      unparsed, packet->size);

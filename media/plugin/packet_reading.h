@@ -22,10 +22,18 @@ struct Measured {
   int failure = 0;  // libavformat's error, when the file could not be read to its end
   std::vector<std::int64_t> bytes;  // by stream index
   std::vector<std::int64_t> packets;
-  std::vector<int> newAudio;       // audio streams that first showed themselves on the way
-  std::vector<int> unidentified;   // streams with packets that libavformat could not identify
-  std::int64_t spanUs = 0;         // of the packets of the streams that are encoded
-  std::int64_t endUs = kEarliest;  // the end of the last packet, subtitles too
+  std::vector<int> newAudio;         // audio streams that first showed themselves on the way
+  std::vector<int> unidentified;     // streams with packets that libavformat could not identify
+  std::int64_t spanUs = 0;           // of the packets of the streams that are encoded
+  std::int64_t endUs = kEarliest;    // the end of the last packet, subtitles too
+  std::int64_t bytesAfterSplit = 0;  // of the split stream, where one is asked for
+};
+
+// A stream whose bytes are also counted from a time on: so many microseconds after its first
+// packet.
+struct Split {
+  int stream = -1;
+  std::int64_t afterUs = 0;
 };
 
 // Reads every packet once: the audio streams' bytes, and the time the packets of the streams
@@ -33,7 +41,8 @@ struct Measured {
 // one that probing identifies, is counted when newAudio is asked for.
 // knownAudio: the audio streams the caller knows of; toMeasure: those of them to count.
 Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
-                 const std::vector<int>& toMeasure, bool newAudio, Cancellation& cancellation);
+                 const std::vector<int>& toMeasure, bool newAudio, Cancellation& cancellation,
+                 Split split = {});
 
 // When the packets at a file's two ends start and end.
 struct Ends {

@@ -49,7 +49,9 @@ std::optional<Fraction> packetsPerSecond(const orvelane_media_audio& stream,
 }
 
 AudioStream streamOf(const orvelane_media_audio& stream, std::int64_t durationUs) {
-  return {stream.stream_index, stream.bits_per_second, sourceOf(stream.source),
+  return {stream.stream_index,
+          stream.bits_per_second,
+          sourceOf(stream.source),
           packetsPerSecond(stream, durationUs),
           stream.bytes >= 0 ? std::optional<std::int64_t>(stream.bytes) : std::nullopt,
           text(stream.codec)};
@@ -172,7 +174,8 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
     facts.durationProblem = durationProblem(path, raw);
   }
   if (wanted.weigh && raw.file_bytes > 0 && raw.video_bytes >= 0 && raw.video_packets >= 0)
-    facts.weight = Weight{raw.video_bytes, raw.video_packets, raw.file_bytes};
+    facts.weight =
+        Weight{raw.video_bytes, raw.video_packets, raw.file_bytes, raw.video_bytes_after_split};
   if (wanted.subtitles) putSubtitles(path, raw, facts);
   if (!wanted.audio) return facts;
   if (raw.audio_problem == ORVELANE_MEDIA_NOT_STATED && raw.duration_us <= 0 &&
@@ -219,6 +222,7 @@ FilmReading readFilm(const std::string& path, Wanted wanted, const Progress& pro
   if (wanted.weigh) wanted.runningTime = wanted.audio = wanted.subtitles = true;
   const auto raw = std::make_unique<orvelane_media_facts>();
   raw->size = sizeof *raw;
+  raw->video_split_us = wanted.weigh ? std::max<std::int64_t>(wanted.videoSplitMicroseconds, 0) : 0;
   const std::uint32_t flags = (wanted.runningTime ? ORVELANE_MEDIA_WANT_DURATION : 0u) |
                               (wanted.audio ? ORVELANE_MEDIA_WANT_AUDIO : 0u) |
                               (wanted.subtitles ? ORVELANE_MEDIA_WANT_SUBTITLES : 0u) |

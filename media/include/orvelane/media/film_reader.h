@@ -36,6 +36,7 @@ struct Weight {
   std::int64_t videoBytes = 0;  // the first video stream's; 0 where the file has none
   std::int64_t videoPackets = 0;
   std::int64_t fileBytes = 0;
+  std::int64_t videoBytesAfterSplit = 0;  // where Wanted::videoSplitMicroseconds was given
 };
 
 struct FilmFacts {
@@ -74,6 +75,9 @@ struct Wanted {
   // Every stream counted packet by packet, the video too, with the file's bytes: what an encoded
   // file is checked by. Implies the running time, the audio and the subtitles.
   bool weigh = false;
+  // Weighed, the video's bytes from so many microseconds after its first packet: an encode's
+  // credits.
+  std::int64_t videoSplitMicroseconds = 0;
 };
 
 // Told the share of the file read so far (0 to 1) while a figure is measured, which may read the

@@ -100,6 +100,10 @@ struct orvelane_media_facts {
   int64_t video_bytes;
   int64_t video_packets;
   int64_t file_bytes;
+  /* Set by the caller where the streams are weighed: the video's bytes from so many microseconds
+     after its first packet are also given (an encode's credits). 0 for none. */
+  int64_t video_split_us;
+  int64_t video_bytes_after_split;
 };
 
 /* Called now and then while a file is read through, with the share read so far (0 to 1).
