@@ -20,7 +20,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The window is measured in Liberation Sans; on Wayland, Qt's plugin gives it a native window.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORVELANE_FONTS_PACKAGE} | fonts-liberation")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+  # orvelane-encode drives ffmpeg, with its libx264.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, ffmpeg")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELANE_AUTHOR_PAGE})
   # The synopsis is the summary above; CPack indents these lines and marks the empty one.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -33,6 +34,7 @@ and a container overhead.
 The window (in Russian) recomputes the bitrate on every change and puts it
 on the clipboard. orvelane-calc gives the same result to scripts and encode
 pipelines, and can read the running time and the audio bitrate from the film
-itself.")
+itself. orvelane-encode plans, runs ffmpeg's two passes, checks and corrects,
+so that the files fill the disc.")
 endif()
 include(CPack)

@@ -57,9 +57,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # The window is measured in Liberation Sans, which a bare system need not have.
 [[ $depends == *"fonts-liberation2 | fonts-liberation"* ]] ||
   { echo "FAIL: the package does not depend on the window's fonts: $depends" >&2; exit 1; }
-[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] ||
-  { echo "FAIL: the package does not recommend qt6-wayland" >&2; exit 1; }
-echo "Depends: $depends; Recommends: qt6-wayland"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, ffmpeg" ] ||
+  { echo "FAIL: the package does not recommend qt6-wayland and ffmpeg" >&2; exit 1; }
+echo "Depends: $depends; Recommends: qt6-wayland, ffmpeg"
 checked=$((checked + 1))
 
 echo "--- the .deb, unpacked"
@@ -69,9 +69,11 @@ dpkg-deb -x "$deb" "$unpacked"
 cat >"$work/expected.txt" <<'LIST'
 ./usr/bin/orvelane
 ./usr/bin/orvelane-calc
+./usr/bin/orvelane-encode
 ./usr/lib/x86_64-linux-gnu/orvelane/orvelane-media.so
 ./usr/share/applications/org.example.zhuvarnis.Orvelane.desktop
 ./usr/share/bash-completion/completions/orvelane-calc
+./usr/share/bash-completion/completions/orvelane-encode
 ./usr/share/doc/orvelane/changelog.gz
 ./usr/share/doc/orvelane/copyright
 ./usr/share/icons/hicolor/128x128/apps/orvelane.png
@@ -85,9 +87,11 @@ cat >"$work/expected.txt" <<'LIST'
 ./usr/share/icons/hicolor/96x96/apps/orvelane.png
 ./usr/share/icons/hicolor/scalable/apps/orvelane.svg
 ./usr/share/man/man1/orvelane-calc.1.gz
+./usr/share/man/man1/orvelane-encode.1.gz
 ./usr/share/man/man1/orvelane.1.gz
 ./usr/share/metainfo/org.example.zhuvarnis.Orvelane.metainfo.xml
 ./usr/share/zsh/vendor-completions/_orvelane-calc
+./usr/share/zsh/vendor-completions/_orvelane-encode
 LIST
 diff -u "$work/expected.txt" "$work/files.txt" || { echo "FAIL: the file list" >&2; exit 1; }
 version=$(sed -n 's/^project(Orvelane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -104,7 +108,9 @@ ffmpeg -nostdin -v error -f lavfi -i sine -t 1.5 -c:a ac3 -b:a 192k "$work/tone.
 desktop-file-validate "$unpacked/usr/share/applications/org.example.zhuvarnis.Orvelane.desktop"
 appstreamcli validate-tree --no-net "$unpacked" >"$work/appstream.txt" 2>&1 ||
   { cat "$work/appstream.txt"; echo "FAIL: appstreamcli validate-tree" >&2; exit 1; }
-for page in orvelane orvelane-calc; do
+[ "$("$unpacked/usr/bin/orvelane-encode" --version)" = "orvelane-encode $version" ] ||
+  { echo "FAIL: the unpacked orvelane-encode does not say its version $version" >&2; exit 1; }
+for page in orvelane orvelane-encode orvelane-calc; do
   MANWIDTH=80 man -l "$unpacked/usr/share/man/man1/$page.1.gz" 2>"$work/man.err" >"$work/man.txt"
   [ ! -s "$work/man.err" ] && grep -q "^NAME" "$work/man.txt" ||
     { cat "$work/man.err"; echo "FAIL: man -l $page" >&2; exit 1; }

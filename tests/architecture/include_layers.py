@@ -5,7 +5,7 @@
 Reads every #include of the program's own sources and checks that each part includes only the
 parts beneath it, so that the arrows point one way and no cycle forms:
 
-  app/calc -> plan -> {core, media};  ui -> plan;  settings -> core
+  app/calc -> plan -> {core, media};  app/encode -> app/calc;  ui -> plan;  settings -> core
 
 With --dot, prints the parts and their arrows as a Graphviz drawing instead."""
 import pathlib
@@ -23,6 +23,7 @@ ALLOWED = {
     "ui/win32": {"ui", "core", "media", "plan", "settings"},
     "app/shared": set(),
     "app/calc": {"plan", "core", "media", "app/shared"},
+    "app/encode": {"app/calc", "plan", "core", "media", "app/shared"},
     "app/qt": {"ui/qt", "ui", "core", "media", "settings", "app/shared"},
     "app/win32": {"ui/win32", "ui", "core", "media", "settings", "app/shared"},
 }

@@ -7,12 +7,14 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
-  bin/orvelane bin/orvelane-calc
+  bin/orvelane bin/orvelane-calc bin/orvelane-encode
   share/applications/org.example.zhuvarnis.Orvelane.desktop
   share/metainfo/org.example.zhuvarnis.Orvelane.metainfo.xml
   share/icons/hicolor/scalable/apps/orvelane.svg
   share/man/man1/orvelane.1.gz share/man/man1/orvelane-calc.1.gz
+  share/man/man1/orvelane-encode.1.gz
   share/bash-completion/completions/orvelane-calc share/zsh/vendor-completions/_orvelane-calc
+  share/bash-completion/completions/orvelane-encode share/zsh/vendor-completions/_orvelane-encode
   share/doc/orvelane/copyright share/doc/orvelane/changelog.gz
 )
 for size in 16 24 32 48 64 72 96 128 256; do

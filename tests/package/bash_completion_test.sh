@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The bash completion of orvelane-calc, driven as bash drives it: COMP_WORDS in, COMPREPLY out.
+# The bash completion of orvelane-calc, or of orvelane-encode, driven as bash drives it:
+# COMP_WORDS in, COMPREPLY out.
+# Arguments: COMPLETION_FILE [PROGRAM]
 set -uo pipefail
 source "$1"
+program=${2:-orvelane-calc}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 touch "$work/film.mkv" "$work/films.txt" "$work/--json"
@@ -13,7 +16,7 @@ complete_line() {
   COMP_WORDS=("$@")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
-  _orvelane_calc
+  "_${program//-/_}"
   printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//'
 }
 expect() {
@@ -23,11 +26,21 @@ expect() {
   local got
   got=$(complete_line "$@")
   if [ "$got" != "$expected" ]; then
-    echo "FAIL: orvelane-calc ${*:2}: got [$got], expected [$expected]" >&2
+    echo "FAIL: $program ${*:2}: got [$got], expected [$expected]" >&2
     failures=$((failures + 1))
   fi
 }
 
+if [ "$program" = orvelane-encode ]; then
+  expect "--container" orvelane-encode --disc dvd --cont
+  expect "m2ts" orvelane-encode --container m2
+  expect "veryfast veryslow" orvelane-encode --preset very
+  expect "bd-xl" orvelane-encode --disc=bd-x
+  expect "$work/film.mkv $work/films.txt" orvelane-encode --disc dvd "$work/fil"
+  echo "$((cases - failures)) passed, $failures failed"
+  [ "$failures" -eq 0 ]
+  exit
+fi
 expect "--disc" orvelane-calc --di
 expect "bd-xl" orvelane-calc --disc bd-x
 expect "bd bd-dl bd-ql bd-xl" orvelane-calc --disc bd
