@@ -35,8 +35,11 @@ constexpr int kFillBandPercent = 99;
 constexpr int kMostCorrections = 3;
 
 struct Stop {
+  Stop(std::string text, int exitStatus = 1, std::vector<std::string> lines = {})
+      : message(std::move(text)), status(exitStatus), detail(std::move(lines)) {}
   std::string message;
-  int status = 1;
+  int status;
+  std::vector<std::string> detail;  // lines shown under it: what ffmpeg said last
 };
 
 void writeOut(const std::string& text) {
@@ -46,6 +49,8 @@ void writeOut(const std::string& text) {
 
 int said(const Stop& stop) {
   std::string text = "orvelane-encode: " + calc::oneLine(stop.message) + "\n";
+  for (const std::string& line : stop.detail)
+    text += "  " + calc::oneLine(line) + "\n";
   if (stop.status == 2) text += "Try 'orvelane-encode --help'.\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   return stop.status;
@@ -130,11 +135,8 @@ class Leftovers {
   bool kept_ = false;
 };
 
-std::string failedText(const std::string& what, const FfmpegRun& run) {
-  std::string text = "ffmpeg failed (" + run.why + ") " + what;
-  for (const std::string& line : run.lastLines)
-    text += "\n  " + calc::oneLine(line);
-  return text;
+Stop failed(const std::string& what, const FfmpegRun& run) {
+  return {"ffmpeg failed (" + run.why + ") " + what + ":", 1, run.lastLines};
 }
 
 class DiscEncoder {
@@ -243,7 +245,7 @@ class DiscEncoder {
       progress_.clear();
       if (run.outcome == FfmpegRun::Outcome::Interrupted) return Stop{"interrupted", -1};
       if (run.outcome == FfmpegRun::Outcome::Failed) {
-        return Stop{failedText("on " + source.read.path + ", pass " + std::to_string(pass), run)};
+        return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
       }
     }
     return std::nullopt;
