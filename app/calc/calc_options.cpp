@@ -84,52 +84,48 @@ class Cli11Options {
     app.allow_windows_style_options(false);
     // As GNU tools do, an option given again overrides the earlier one.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    if (program == Program::Encode) {
-      encodeOptions(options);
-      return;
-    }
+    // What plans, which both programs take.
     value("--disc", options.disc);
-    listOf("--audio", options.audio);
-    value("--credits-bitrate", options.creditsBitrate);
-    value("--overhead", options.overhead);
     value("--container", options.container);
-    value("--frame-rate", options.frameRate);
-    value("--running-time", options.runningTime);
-    value("--credits-start", options.creditsStart);
     value("--credits-length", options.creditsLength);
+    value("--credits-bitrate", options.creditsBitrate);
     value("--min-video", options.minVideo);
-    separator_ = app.add_option("--decimal-separator", separatorText_);
-    app.add_flag("--explain", explain_);
-    app.add_flag("--json", json_);
-    app.add_flag("--integer", options.integer);
-    app.add_flag("--as-typed", options.asTyped);
     app.add_flag("--split", options.split);
     listOf("--map", options.map);
-    app.add_option("--check", options.check)
-        ->allow_extra_args(true)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    if (program == Program::Encode) {
+      encodeOptions(options);
+    } else {
+      calcOptions(options);
+    }
     app.add_flag("-h,--help", options.help);
     app.add_flag("-V,--version", options.version);
     app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
 
-  // orvelane-encode's: what plans, and its own.
+  // orvelane-calc's own: a film by its figures, the window's fields, the printed steps, a check.
+  void calcOptions(Options& options) {
+    listOf("--audio", options.audio);
+    value("--overhead", options.overhead);
+    value("--frame-rate", options.frameRate);
+    value("--running-time", options.runningTime);
+    value("--credits-start", options.creditsStart);
+    separator_ = app.add_option("--decimal-separator", separatorText_);
+    app.add_flag("--explain", explain_);
+    app.add_flag("--json", json_);
+    app.add_flag("--integer", options.integer);
+    app.add_flag("--as-typed", options.asTyped);
+    app.add_option("--check", options.check)
+        ->allow_extra_args(true)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
+
+  // orvelane-encode's own: where the files go and how they are made.
   void encodeOptions(Options& options) {
-    value("--disc", options.disc);
-    value("--container", options.container);
-    listOf("--map", options.map);
-    value("--credits-length", options.creditsLength);
-    value("--credits-bitrate", options.creditsBitrate);
-    value("--min-video", options.minVideo);
-    app.add_flag("--split", options.split);
     value("-o,--output", options.outputFolder);
     value("--preset", options.preset);
     app.add_flag("--force", options.force);
     app.add_flag("--dry-run", options.dryRun);
     app.add_flag("--quiet", options.quiet);
-    app.add_flag("-h,--help", options.help);
-    app.add_flag("-V,--version", options.version);
-    app.add_option("FILM", options.films)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
 
   // The options up to optionsEnd; what follows the "--" there is films. An error as GNU tools say

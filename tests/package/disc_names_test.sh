@@ -9,7 +9,7 @@ shift
 calc=("$@")
 help=$("${calc[@]}" --help | sed -n '/^Disc names:/,/^$/p' | awk 'NF == 3 {print $1}' | tr '\n' ' ')
 bash_words=$(sed -n "/--disc)/,/;;/s/.*compgen -W '\([^']*\)'.*/\1/p" \
-  "$source/resources/completions/orvelane-calc.bash")
+  "$source/resources/completions/orvelane.bash")
 zsh_words=$(sed -n 's/.*:disc:(\([^)]*\)).*/\1/p' "$source/resources/completions/_orvelane-calc")
 man_words=$(sed -n '/^# DISCS/,/^# /p' "$source/docs/man/orvelane-calc.1.scd" |
   sed -n 's/^|  \([a-z-]*\)$/\1/p' | tr '\n' ' ')

@@ -1,0 +1,99 @@
+# SPDX-License-Identifier: MIT
+# bash completion for orvelane-calc and orvelane-encode: one file, installed under each name.
+
+# The word being completed (cur) and the option before it (prev), as typed: bash splits
+# "--disc=b" at "=" (COMP_WORDBREAKS), or keeps it whole without it. After "--" every word is a
+# file: COMPREPLY holds them, and it returns 1.
+_orvelane_words() {
+  local i
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD - 1]}
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    if [[ ${COMP_WORDS[i]} == -- ]]; then
+      _orvelane_files
+      return 1
+    fi
+  done
+  if [[ $cur == = ]]; then
+    cur=""
+  elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  elif [[ $cur == --*=* ]]; then
+    prev=${cur%%=*}
+    cur=${cur#*=}
+  fi
+}
+
+_orvelane_files() {
+  mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  compopt -o filenames 2>/dev/null
+}
+
+# The values both programs take alike; returns 1 for an option that is not one of them.
+_orvelane_values() {
+  case $prev in
+    --disc)
+      mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql' -- "$cur")
+      ;;
+    --map)
+      mapfile -t COMPREPLY < <(compgen -W 'a s a:0 a:1 s:0 s:1' -- "$cur")
+      ;;
+    --container)
+      mapfile -t COMPREPLY < <(compgen -W 'mkv mp4 ts m2ts vob' -- "$cur")
+      ;;
+    --credits-bitrate | --credits-length | --min-video)
+      COMPREPLY=()
+      ;;
+    *)
+      return 1
+      ;;
+  esac
+}
+
+_orvelane_calc() {
+  local cur prev
+  _orvelane_words || return
+  _orvelane_values && return
+  case $prev in
+    --audio | --overhead | --running-time | --credits-start | --decimal-separator | --frame-rate)
+      COMPREPLY=()
+      return
+      ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
+      --credits-length --credits-bitrate --overhead --container --frame-rate --map --min-video
+      --split --check --integer --explain --json --decimal-separator --as-typed --help --version
+      --' -- "$cur")
+    return
+  fi
+  _orvelane_files
+}
+
+_orvelane_encode() {
+  local cur prev
+  _orvelane_words || return
+  _orvelane_values && return
+  case $prev in
+    --preset)
+      mapfile -t COMPREPLY < <(compgen -W 'ultrafast superfast veryfast faster fast medium slow
+        slower veryslow placebo' -- "$cur")
+      return
+      ;;
+    -o | --output)
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      compopt -o filenames 2>/dev/null
+      return
+      ;;
+  esac
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '--disc --container --map --credits-length
+      --credits-bitrate --min-video --split --output --force --preset --dry-run --quiet --help
+      --version --' -- "$cur")
+    return
+  fi
+  _orvelane_files
+}
+
+complete -F _orvelane_calc orvelane-calc
+complete -F _orvelane_encode orvelane-encode
