@@ -12,8 +12,8 @@ namespace orvelane::calc {
 
 namespace {
 
-constexpr std::string_view kFlags[] = {"--explain", "--json",  "--integer", "--as-typed",
-                                       "--split",   "--help",  "--version", "--force",
+constexpr std::string_view kFlags[] = {"--explain", "--json", "--integer", "--as-typed",
+                                       "--split",   "--help", "--version", "--force",
                                        "--dry-run", "--quiet"};
 
 // The first flag given a value ("--json=no"): a flag is on or absent, never set to something.

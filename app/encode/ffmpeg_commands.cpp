@@ -44,14 +44,14 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
                            "-r", pal ? "25" : "30000/1001", "-g", pal ? "15" : "18", "-bf", "2",
                            "-b:v", kbpsArgument(rate.averageKbps)});
   } else {
-    out.insert(out.end(), {"-c:v", "libx264", "-preset", job.preset, "-b:v",
-                           kbpsArgument(rate.averageKbps)});
+    out.insert(out.end(),
+               {"-c:v", "libx264", "-preset", job.preset, "-b:v", kbpsArgument(rate.averageKbps)});
     std::string params = zones(rate, job.framesPerSecond);
     if (job.container == plan::Container::M2ts) {
       // Blu-ray's H.264: level 4.1, a keyframe every second at most, four slices.
       const cpp_int keyint = floorOf(job.framesPerSecond) > 0 ? floorOf(job.framesPerSecond) : 1;
-      params += std::string(params.empty() ? "" : ":") + "bluray-compat=1:slices=4:keyint=" +
-                keyint.str() + ":b-pyramid=strict";
+      params += std::string(params.empty() ? "" : ":") +
+                "bluray-compat=1:slices=4:keyint=" + keyint.str() + ":b-pyramid=strict";
       out.insert(out.end(), {"-level", "4.1", "-pix_fmt", "yuv420p"});
     }
     if (!params.empty()) out.insert(out.end(), {"-x264-params", params});
@@ -116,9 +116,9 @@ std::string shellQuoted(std::span<const std::string> words) {
   std::string line;
   for (const std::string& word : words) {
     if (!line.empty()) line += ' ';
-    const bool plain =
-        !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                "0123456789_-+=/.,:@%") == std::string::npos;
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_-+=/.,:@%") == std::string::npos;
     if (plain) {
       line += word;
       continue;

@@ -64,8 +64,8 @@ std::variant<std::vector<OutputFile>, std::string> outputFiles(
 }
 
 std::optional<std::string> reserveTemporary(OutputFile& file) {
-  std::string pattern = pathText(file.final.parent_path() / ("." + pathText(file.final.filename()) +
-                                                             ".orvelane-XXXXXX"));
+  std::string pattern = pathText(file.final.parent_path() /
+                                 ("." + pathText(file.final.filename()) + ".orvelane-XXXXXX"));
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return pathText(file.final.parent_path()) + ": " + std::strerror(errno);
   // As any new file is made: mkstemp makes it for its owner alone.

@@ -29,8 +29,8 @@ void ProgressReport::begin(std::string what, double seconds) {
 void ProgressReport::update(const FfmpegProgress& progress) {
   if (mode_ == Mode::Quiet) return;
   const double done = seconds_ > 0 ? std::clamp(progress.outTimeUs / 1e6 / seconds_, 0.0, 1.0) : 0;
-  std::string line = "orvelane-encode: " + what_ + ": " +
-                     std::to_string(static_cast<int>(done * 100)) + " %";
+  std::string line =
+      "orvelane-encode: " + what_ + ": " + std::to_string(static_cast<int>(done * 100)) + " %";
   if (progress.speed > 0) {
     char speed[32];
     std::snprintf(speed, sizeof speed, ", %.2fx, ", progress.speed);

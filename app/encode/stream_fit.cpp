@@ -12,14 +12,14 @@ namespace {
 using Codecs = std::span<const std::string_view>;
 
 // What ffmpeg's muxer for each container takes by copy; Matroska takes every codec.
-constexpr std::array<std::string_view, 9> kMp4Audio{"aac",  "ac3", "eac3", "mp3", "mp2",
+constexpr std::array<std::string_view, 9> kMp4Audio{"aac",  "ac3",  "eac3", "mp3", "mp2",
                                                     "opus", "flac", "alac", "dts"};
 constexpr std::array<std::string_view, 1> kMp4Subtitles{"mov_text"};
-constexpr std::array<std::string_view, 7> kTsAudio{"aac", "ac3",    "eac3", "mp2",
-                                                   "mp3", "dts",    "opus"};
+constexpr std::array<std::string_view, 7> kTsAudio{"aac", "ac3", "eac3", "mp2",
+                                                   "mp3", "dts", "opus"};
 constexpr std::array<std::string_view, 2> kTsSubtitles{"dvb_subtitle", "dvb_teletext"};
-constexpr std::array<std::string_view, 8> kM2tsAudio{"aac", "ac3",    "eac3",  "mp2",
-                                                     "mp3", "dts",    "truehd", "pcm_bluray"};
+constexpr std::array<std::string_view, 8> kM2tsAudio{"aac", "ac3", "eac3",   "mp2",
+                                                     "mp3", "dts", "truehd", "pcm_bluray"};
 constexpr std::array<std::string_view, 4> kVobAudio{"ac3", "mp2", "pcm_dvd", "dts"};
 constexpr std::array<std::string_view, 1> kVobSubtitles{"dvd_subtitle"};
 
