@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace orvelane::plan {
 
@@ -69,7 +70,7 @@ struct Interleaving {
   std::vector<std::int64_t> lengthChanges;
   static constexpr std::int64_t kSeconds = 20;
 };
-Interleaving interleave(const std::vector<Rational>& rates) {
+Interleaving interleaveAnew(const std::vector<Rational>& rates) {
   struct Packet {
     double at;
     std::size_t track;
@@ -103,6 +104,16 @@ Interleaving interleave(const std::vector<Rational>& rates) {
     run = end;
   }
   return out;
+}
+
+// The interleaving depends on the rates alone, and a plan asks for the same films' again at every
+// bitrate it tries: each is worked out once a thread.
+Interleaving interleave(const std::vector<Rational>& rates) {
+  constexpr std::size_t kMostKept = 256;
+  thread_local std::map<std::vector<Rational>, Interleaving> known;
+  if (const auto found = known.find(rates); found != known.end()) return found->second;
+  if (known.size() >= kMostKept) known.clear();
+  return known.emplace(rates, interleaveAnew(rates)).first->second;
 }
 
 // MP4 as ffmpeg writes it: each sample's size (4 bytes), and the video's duration and composition

@@ -23,7 +23,8 @@ std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
       fixedKilobits += (Int128(last.audioKbps) + leastOverhead) * last.runningSeconds;
       if (fixedKilobits > discKilobits) break;  // audio and overhead alone fill the disc
       const DiscPlan plan = planDisc(films.subspan(first, end - first), values);
-      if (plan.fits()) bitrate[first][end] = plan.result.kbps;
+      if (!plan.fits()) break;  // another film would not make room
+      bitrate[first][end] = plan.result.kbps;
     }
   }
   // best[k][end]: the highest lowest bitrate of films [0, end) on k discs, and where the last
