@@ -164,6 +164,7 @@ class DiscEncoder {
       }
       creditsBytes_.clear();
       auto weighed = weigh(disc, rates);
+      if (interrupted()) return Stop{"interrupted", -1};
       if (const auto* stop = std::get_if<Stop>(&weighed)) return *stop;
       const plan::EncodeCheck& check = std::get<plan::EncodeCheck>(weighed);
       const bool over = check.over();
