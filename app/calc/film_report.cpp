@@ -17,7 +17,7 @@ std::string explainText(const FilmCalculation& calculation, char32_t separator) 
     explainBytePlan(out, inBytes->films, *inBytes->plan, *inBytes->values);
     return out.str();
   }
-  explainSteps(out, {in, b, result, numberText(b.result, separator), container}, separator);
+  explainSteps(out, {in, b, result, numberText(b.result, separator)}, separator);
   if (b.runningTime > 0) explainPlannedSize(out, size, countsCreditsOnce(in, b), separator);
   return out.str();
 }

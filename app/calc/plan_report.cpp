@@ -39,9 +39,7 @@ void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& va
   out << "Films:            " << films.size() << ", " << clockText(b.runningTime) << " together\n"
       << "Audio:            " << plan.in.audioKbps
       << " Kbps, the films' audio weighted by their running times, rounded up\n";
-  explainSteps(out,
-               {plan.in, b, plan.result, numberText(b.result, values.separator),
-                plan.container ? &*plan.container : nullptr},
+  explainSteps(out, {plan.in, b, plan.result, numberText(b.result, values.separator)},
                values.separator);
   explainPlannedSize(out, plan.size, countsCreditsOnce(plan.in, b), values.separator);
   out << "                  (the films' planned sizes summed)\n"

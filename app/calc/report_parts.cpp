@@ -151,7 +151,7 @@ void jsonFilmFields(std::ostream& out, const FilmRead& film) {
 }
 
 void explainSteps(std::ostream& out, const Steps& steps, char32_t separator) {
-  const auto& [in, b, result, calculatedText, container] = steps;
+  const auto& [in, b, result, calculatedText] = steps;
   out << "Running time:     " << clockText(b.runningTime) << " = " << b.runningTime << " s\n"
       << "Credits start:    " << clockText(b.creditsStart) << " = " << b.creditsStart << " s\n"
       << "Credits length:   " << b.creditsLength << " s\n";
@@ -175,22 +175,9 @@ void explainSteps(std::ostream& out, const Steps& steps, char32_t separator) {
         << " MB * 8000 / " << b.mainDuration << " s), less " << in.audioKbps << " Kbps audio and "
         << in.overheadKbps << " Kbps overhead\n";
   }
-  if (container) {
-    out << "Container:        " << plan::nameOf(container->container) << ", "
-        << container->overheadKbps
-        << " Kbps of overhead at this bitrate (the overhead to type into the window)";
-    if (container->cappedAt) {
-      out << "; " << container->heldOverheadKbps << " Kbps at the "
-          << container->cappedAt->videoKbps << " Kbps held to, in the planned size";
-    }
-    out << "\n";
-  }
   out << "Video bitrate:    " << result.text << " Kbps";
   if (b.raisedToZero) out << " (below 0, raised to 0: the disc is too small)";
-  if (container && container->cappedAt) {
-    out << " (held to the most " << container->cappedAt->format << " players read; the disc has "
-        << "room for " << container->uncappedText << " Kbps)";
-  } else if (result.text != calculatedText) {
+  if (result.text != calculatedText) {
     out << " (rounded down from " << calculatedText << ")";
   }
   out << "\n";

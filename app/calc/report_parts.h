@@ -19,7 +19,6 @@ struct Steps {
   const BitrateBreakdown<Extended>& breakdown;
   const plan::Result& result;
   std::string calculatedText;  // the result as calculated, before any rounding down
-  const plan::ContainerReport* container = nullptr;
 };
 
 // To so many decimals, with the separator given.

@@ -261,27 +261,6 @@ std::int64_t overheadKbps(Container container, std::span<const MuxedFilm> films,
   return static_cast<std::int64_t>(ceilOf(bytes / kBytesPerKilobit / seconds));
 }
 
-std::int64_t settledOverheadKbps(Container container, std::span<const MuxedFilm> films,
-                                 bool largeFile,
-                                 const std::function<Rational(std::int64_t)>& videoKbpsAt) {
-  const auto needed = [&](std::int64_t overhead) {
-    return overheadKbps(container, films, videoKbpsAt(overhead), largeFile);
-  };
-  // More overhead leaves less video, which needs no more overhead: the first overhead that
-  // covers its own need is found by halving. The need at none covers itself.
-  std::int64_t low = 0;
-  std::int64_t high = needed(0);
-  while (low < high) {
-    const std::int64_t middle = low + (high - low) / 2;
-    if (middle >= needed(middle)) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return high;
-}
-
 std::optional<FormatCeiling> ceilingOf(Container container) {
   switch (container) {
     case Container::Vob:

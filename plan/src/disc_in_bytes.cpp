@@ -199,7 +199,7 @@ DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& valu
   typed.overheadKbps = overhead;
   plan.in = planInputs(films, typed);
   plan.breakdown = computeBitrate<Extended>(plan.in);
-  ContainerReport report{container, overhead, {}, {}, overhead};
+  ContainerReport report{container, overhead, {}, {}};
   if (bytes.limit && bytes.limit->roomKbps) {
     report.cappedAt = bytes.limit->ceiling;
     report.uncappedText = shownResult(*bytes.limit->roomKbps, values.separator).text;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -63,12 +62,6 @@ struct ContainerBytes {
 };
 ContainerBytes containerBytes(Container container, const MuxedFilm& film, const Rational& videoKbps,
                               bool largeFile);
-
-// The least whole overhead that covers what the container adds at the video bitrate that this
-// overhead leaves, videoKbpsAt(overhead): the window's calculation with it typed in.
-std::int64_t settledOverheadKbps(Container container, std::span<const MuxedFilm> films,
-                                 bool largeFile,
-                                 const std::function<Rational(std::int64_t)>& videoKbpsAt);
 
 // What a disc format's players read, where the container is one's: the fastest video, the
 // fastest multiplex (the video, every other stream and the container's own bytes, counted as the
