@@ -91,7 +91,10 @@ TEST_F(CheckTest, EachFileIsPairedWithAFilmAndRead) {
   const Outcome notAFilm =
       check({"--disc", "dvd", "--running-time", "1:30:00", "--audio", "192", "--check", one});
   EXPECT_EQ(notAFilm.status, 1);
-  EXPECT_TRUE(notAFilm.err.starts_with("orvelane-calc: " + one + ": ")) << notAFilm.err;
+  // Read by the film reader, where the build has one.
+  EXPECT_TRUE(notAFilm.err.starts_with(ORVELANE_MEDIA ? "orvelane-calc: " + one + ": "
+                                                      : "orvelane-calc: this build cannot read"))
+      << notAFilm.err;
   EXPECT_EQ(notAFilm.out, "");
 }
 
