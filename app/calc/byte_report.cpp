@@ -13,12 +13,9 @@ using plan::BytePlan;
 using plan::FilmBytes;
 using plan::Rational;
 using plan::Wide;
+using plan::wideOf;
 
 namespace {
-
-Wide wideOf(const Rational& value) {
-  return Wide(numerator(value)) / Wide(denominator(value));
-}
 
 std::string seconds(const Rational& value, char32_t separator = U'.') {
   return fixed(wideOf(value), 3, separator);

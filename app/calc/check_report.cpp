@@ -20,7 +20,7 @@ std::string percentText(const Int128& part, const Int128& whole, char32_t separa
 }
 
 std::string kbpsText(const plan::Rational& kbps, char32_t separator) {
-  return fixed(plan::Wide(numerator(kbps)) / plan::Wide(denominator(kbps)), 2, separator);
+  return fixed(plan::wideOf(kbps), 2, separator);
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ class DiscEncoder {
 
   // The whole Kbps ffmpeg is given.
   static Rational askedKbps(const plan::FilmRate& rate) {
-    return Rational(numerator(rate.averageKbps) / denominator(rate.averageKbps));
+    return Rational(plan::floorOf(rate.averageKbps));
   }
 
   std::optional<Stop> encodeFilm(const Disc& disc, std::size_t i, const plan::FilmRate& rate,

@@ -6,11 +6,8 @@ namespace orvelane::encode {
 namespace {
 
 using boost::multiprecision::cpp_int;
+using plan::floorOf;
 using plan::Rational;
-
-cpp_int floorOf(const Rational& value) {
-  return numerator(value) / denominator(value);  // every value here is above 0
-}
 
 std::string kbpsArgument(const Rational& kbps) {
   return floorOf(kbps).str() + "k";

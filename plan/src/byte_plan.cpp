@@ -11,12 +11,6 @@ using boost::multiprecision::cpp_int;
 // stay small while the plan is worked out.
 constexpr unsigned kStepBits = 32;
 
-cpp_int floorOf(const Rational& value) {
-  cpp_int whole = numerator(value) / denominator(value);  // towards zero
-  if (Rational(whole) > value) --whole;
-  return whole;
-}
-
 Rational downToStep(const Rational& value) {
   return Rational(floorOf(value * (cpp_int(1) << kStepBits)), cpp_int(1) << kStepBits);
 }
@@ -27,6 +21,10 @@ Rational upToStep(const Rational& value) {
 }
 
 }  // namespace
+
+Int128 rateControlMarginBytes(const Int128& discBytes) {
+  return Int128(ceilOf(rationalOf(discBytes) * Rational(kRateControlMarginPerThousand, 1000)));
+}
 
 Rational largestFitting(const Rational& bytesPerKbps,
                         const std::function<Rational(const Rational& kbps)>& other,

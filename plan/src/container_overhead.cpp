@@ -19,13 +19,6 @@ constexpr std::array kNames{Named{"mkv", Container::Matroska}, Named{"mp4", Cont
                             Named{"ts", Container::Ts}, Named{"m2ts", Container::M2ts},
                             Named{"vob", Container::Vob}};
 
-cpp_int floorOf(const Rational& value) {
-  return numerator(value) / denominator(value);  // every value here is 0 or more
-}
-cpp_int ceilOf(const Rational& value) {
-  const cpp_int whole = floorOf(value);
-  return Rational(whole) == value ? whole : whole + 1;
-}
 Rational bytesPerFrame(const Rational& kbps, const Rational& perSecond) {
   return perSecond > 0 ? kbps * kBytesPerKilobit / perSecond : Rational(0);
 }

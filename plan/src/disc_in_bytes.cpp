@@ -9,16 +9,12 @@ namespace orvelane::plan {
 
 namespace {
 
-using boost::multiprecision::cpp_int;
-
 Int128 bytesUp(const Rational& bytes) {
-  cpp_int whole = numerator(bytes) / denominator(bytes);
-  if (Rational(whole) < bytes) ++whole;
-  return Int128(whole);
+  return Int128(ceilOf(bytes));
 }
 
 Rational kbpsOver(const Int128& bytes, const Rational& seconds) {
-  return seconds > 0 ? Rational{cpp_int(bytes)} / kBytesPerKilobit / seconds : Rational(0);
+  return seconds > 0 ? rationalOf(bytes) / kBytesPerKilobit / seconds : Rational(0);
 }
 
 // The audio and subtitles kept: each stream's packets where they were counted, else its bitrate
@@ -71,19 +67,11 @@ std::int64_t maxrateFor(Container container, const MuxedFilm& muxed, const Forma
   return low;
 }
 
-std::optional<PlayerLimit> playerLimit(Container container, std::span<const FixedPart> parts,
-                                       bool largeFile) {
-  const auto ceiling = ceilingOf(container);
-  if (!ceiling) return std::nullopt;
-  PlayerLimit limit{*ceiling, ceiling->videoKbps, false, std::nullopt};
-  for (const FixedPart& part : parts) {
-    const std::int64_t maxrate = maxrateFor(container, part.film->muxed, *ceiling, largeFile);
-    if (maxrate < limit.maxrateKbps) {
-      limit.maxrateKbps = maxrate;
-      limit.byMultiplex = true;
-    }
-  }
-  return limit;
+// The container's own bytes in one film, at the main part's video bitrate.
+Int128 containerBytesIn(const FixedPart& part, Container container, const Rational& kbps,
+                        bool largeFile) {
+  return bytesUp(
+      containerBytes(container, part.film->muxed, kbps, largeFile).over(part.bytes.spanSeconds));
 }
 
 // Each film's bytes with its main part's video at kbps.
@@ -96,8 +84,7 @@ void weighAt(const Rational& kbps, Container container, bool largeFile,
   for (FixedPart& part : parts) {
     FilmBytes bytes = part.bytes;
     bytes.mainVideo = bytesUp(kbps * kBytesPerKilobit * bytes.mainSeconds());
-    bytes.container = bytesUp(
-        containerBytes(container, part.film->muxed, kbps, largeFile).over(bytes.spanSeconds));
+    bytes.container = containerBytesIn(part, container, kbps, largeFile);
     plan.totalBytes += bytes.total();
     video += bytes.mainVideo + bytes.creditsVideo;
     seconds += bytes.spanSeconds;
@@ -120,6 +107,22 @@ PlannedSize plannedSizeOf(const BytePlan& plan) {
 
 }  // namespace
 
+std::optional<PlayerLimit> playerLimitOf(std::span<const PlanFilm> films,
+                                         const PlanValues& values) {
+  const auto ceiling = values.container ? ceilingOf(*values.container) : std::nullopt;
+  if (!ceiling) return std::nullopt;
+  const bool largeFile = holdsLargeFiles(values.discMegabytes);
+  PlayerLimit limit{*ceiling, ceiling->videoKbps, false, std::nullopt};
+  for (const PlanFilm& film : films) {
+    const std::int64_t maxrate = maxrateFor(*values.container, film.muxed, *ceiling, largeFile);
+    if (maxrate < limit.maxrateKbps) {
+      limit.maxrateKbps = maxrate;
+      limit.byMultiplex = true;
+    }
+  }
+  return limit;
+}
+
 Rational spanOf(const PlanFilm& film) {
   if (film.spanMicroseconds > 0) return Rational(film.spanMicroseconds, 1'000'000);
   return Rational(film.runningSeconds);
@@ -139,8 +142,7 @@ DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& valu
   const bool largeFile = holdsLargeFiles(values.discMegabytes);
   BytePlan bytes;
   bytes.discBytes = discBytes(values.discMegabytes);
-  bytes.marginBytes =
-      bytesUp(Rational{cpp_int(bytes.discBytes)} * Rational(kRateControlMarginPerThousand, 1000));
+  bytes.marginBytes = rateControlMarginBytes(bytes.discBytes);
   std::vector<FixedPart> parts;
   Rational mainSeconds = 0;
   Int128 fixed = 0;
@@ -155,20 +157,18 @@ DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& valu
     fixed += part.bytes.creditsVideo + part.bytes.streams;
   }
   const auto others = [&](const Rational& kbps) {
-    Rational total{cpp_int(fixed)};
-    for (const FixedPart& part : parts) {
-      total += Rational(cpp_int(bytesUp(containerBytes(container, part.film->muxed, kbps, largeFile)
-                                            .over(part.bytes.spanSeconds))));
-    }
-    return total;
+    Int128 total = fixed;
+    for (const FixedPart& part : parts)
+      total += containerBytesIn(part, container, kbps, largeFile);
+    return rationalOf(total);
   };
   // Each film's video is rounded up to a whole byte: a byte each is kept for it.
-  const Rational target{cpp_int(bytes.targetBytes() - static_cast<std::int64_t>(parts.size()))};
+  const Rational target = rationalOf(bytes.targetBytes() - static_cast<std::int64_t>(parts.size()));
   bytes.fillKbps = mainSeconds > 0 ? largestFitting(mainSeconds * kBytesPerKilobit, others, target)
                                    : Rational(0);
   DiscPlan plan;
   plan.result = encodedResult(extendedAtMost(bytes.fillKbps), values.integer, values.separator);
-  bytes.limit = playerLimit(container, parts, largeFile);
+  bytes.limit = playerLimitOf(films, values);
   if (bytes.limit && plan.result.kbps > Extended(bytes.limit->maxrateKbps)) {
     bytes.limit->roomKbps = plan.result.kbps;
     plan.result = shownResult(Extended(bytes.limit->maxrateKbps), values.separator);

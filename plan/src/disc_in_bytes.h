@@ -10,6 +10,10 @@ namespace orvelane::plan {
 // One disc's films with a container: every byte the disc holds, counted.
 DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& values);
 
+// What the players of the container's disc format hold the films' video to, where a container
+// is one's.
+std::optional<PlayerLimit> playerLimitOf(std::span<const PlanFilm> films, const PlanValues& values);
+
 // A film's span exactly, and its credits' length within it.
 Rational spanOf(const PlanFilm& film);
 Rational creditsOf(const PlanFilm& film, const PlanValues& values);

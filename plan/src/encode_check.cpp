@@ -11,12 +11,6 @@ namespace orvelane::plan {
 
 namespace {
 
-using boost::multiprecision::cpp_int;
-
-Rational rationalOf(const Int128& value) {
-  return Rational{cpp_int(value)};
-}
-
 // What a second encode at kbps makes of one file: its other bytes as written, the container's
 // own grown or shrunk with the video as its model has it, and the credits at their bitrate.
 struct Rewritten {
@@ -80,10 +74,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
     mainSeconds += one.mainSeconds;
     rewritten.push_back(one);
   }
-  const Int128 disc = check.discBytes;
-  const Int128 margin =
-      (disc * kRateControlMarginPerThousand + 999) / 1000;  // as the plan leaves it, rounded up
-  second.targetBytes = disc - margin;
+  second.targetBytes = check.discBytes - rateControlMarginBytes(check.discBytes);
   const bool largeFile = holdsLargeFiles(discMegabytes);
   const auto others = [&](const Rational& kbps) {
     Rational bytes = 0;

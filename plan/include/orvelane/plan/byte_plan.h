@@ -15,6 +15,8 @@ namespace orvelane::plan {
 // A two-pass encoder lands within a few tenths of a percent of the size it is given: the plan
 // leaves it this many thousandths of the disc, and fills the rest.
 inline constexpr std::int64_t kRateControlMarginPerThousand = 3;
+// That margin of a disc, rounded up to a whole byte.
+Int128 rateControlMarginBytes(const Int128& discBytes);
 
 // One film's bytes at a plan's video bitrate.
 struct FilmBytes {

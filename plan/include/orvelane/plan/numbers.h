@@ -18,5 +18,11 @@ inline constexpr std::int64_t kBytesPerKilobit = 125;
 
 // A bitrate exactly: every Extended is a binary fraction.
 Rational rationalOf(const Extended& value);
+Rational rationalOf(const Int128& value);
+// The whole number at or below the value, and at or above it.
+boost::multiprecision::cpp_int floorOf(const Rational& value);
+boost::multiprecision::cpp_int ceilOf(const Rational& value);
+// To as many digits as a report prints.
+Wide wideOf(const Rational& value);
 
 }  // namespace orvelane::plan
