@@ -89,7 +89,8 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
                                        bool progress) {
   std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
   if (progress) out.insert(out.end(), {"-progress", "pipe:1", "-nostats"});
-  out.insert(out.end(), {"-y", "-i", job.film, "-map", "0:v:0"});
+  // A file name is never read as a protocol: "http:x.mkv" or "a: b.mkv" is a local file too.
+  out.insert(out.end(), {"-y", "-i", "file:" + job.film, "-map", "0:v:0"});
   if (pass == 2) {
     for (const int stream : job.keptStreams)
       out.insert(out.end(), {"-map", "0:" + std::to_string(stream)});
@@ -105,7 +106,7 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
   }
   out.insert(out.end(), {"-c:a", "copy", "-c:s", "copy"});
   formatArguments(out, job.container);
-  out.push_back(job.output);
+  out.push_back("file:" + job.output);
   return out;
 }
 

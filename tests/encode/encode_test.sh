@@ -160,10 +160,17 @@ echo "9. --dry-run prints the commands, shell-quoted, and runs none"
   failed "--dry-run: $(cat err)"
 [ "$(wc -l <commands)" = 2 ] || failed "--dry-run printed: $(cat commands)"
 [ -e dry ] && failed "--dry-run made the folder"
-grep -q -- "-i 'it'\\\\''s a film.mkv'" commands || failed "the film's name is not quoted: $(cat commands)"
+grep -q -- "-i 'file:it'\\\\''s a film.mkv'" commands ||
+  failed "the film's name is not quoted, or not taken as a file: $(cat commands)"
 (cd "$work" && mkdir -p dry && PATH="$(dirname "$ffmpeg"):$PATH" sh -e commands 2>err) ||
   failed "the printed commands did not run: $(cat err)"
 [ -s "dry/it's a film.mkv" ] || failed "the printed commands made no file"
+
+echo "10. a name ffmpeg would take for a protocol is a file, read and written as one"
+cp "it's a film.mkv" "http: a film.mkv"
+"$encode" --disc 12 --container mkv --preset ultrafast --quiet -o "protocol: here" \
+  "http: a film.mkv" >out 2>err || failed "a film named like a URL: $(cat err)"
+[ -s "protocol: here/http: a film.mkv" ] || failed "a film named like a URL: $(ls -A)"
 
 echo
 column -t -s '|' fills
