@@ -171,7 +171,8 @@ std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets,
   const std::int64_t spanUs = packets.spanUs;
   if (spanUs <= 0 || (spanUs <= statedUs && statedUs - spanUs <= kMicroseconds)) return statedUs;
   // The same whole second either way is still the header's figure.
-  const auto second = [](std::int64_t us) { return (us + kMicroseconds - 1) / kMicroseconds; };
+  // Rounded up without passing the largest 64-bit number, which a span may be held at.
+  const auto second = [](std::int64_t us) { return us / kMicroseconds + (us % kMicroseconds > 0); };
   if (second(spanUs) != second(statedUs)) facts.duration_source = ORVELANE_MEDIA_MEASURED;
   // Cut short: the packets end well before the header says, and hold less than it.
   if (statedUs > 0 && packets.fileEndUs < statedUs - kMicroseconds && spanUs < statedUs)
