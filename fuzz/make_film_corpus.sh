@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the film fuzzer's seeds into FOLDER: a film of a few KB in each container the film reader
-# opens, and the odd films of the film table cut down to what shows them. Run again by hand when
-# the reader takes a container more; the seeds are kept in fuzz/corpus/film.
+# opens, and the odd films of the film table cut down to what shows them, and a damaged one. Run
+# again by hand when the reader takes a container more; the seeds are kept in fuzz/corpus/film.
 # Usage: make_film_corpus.sh FFMPEG FOLDER
 set -euo pipefail
 ffmpeg=$1
@@ -61,3 +61,5 @@ python3 "$here/../tests/calc/film_edits.py" glitch "$work/a.ts" "$folder/glitch.
 python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(d[:d.index(b"\x1f\x43\xb6\x75")])' \
   "$folder/film.mkv" >"$folder/header only.mkv"
 head -c 2000 "$folder/film.mp4" >"$folder/cut.mp4"
+python3 "$here/../tests/calc/film_edits.py" damage-sample-size "$folder/film.mp4" \
+  "$folder/damaged table.mp4"

@@ -66,9 +66,17 @@ std::optional<std::int64_t> indexBytes(const AVFormatContext& format, AVStream& 
   if (!(mp4 && wholeMp4) && !avi) return std::nullopt;
   const int count = avformat_index_get_entries_count(&stream);
   if (count <= 0 || stream.duration <= 0) return std::nullopt;
+  // An entry's size is 30 bits wide and signed in libavformat: one of 512 MiB or more, which
+  // only a damaged table gives, reads below 0. Such a table, or one that lists more bytes than
+  // the file holds, is not whole.
+  const std::int64_t fileBytes = format.pb != nullptr ? avio_size(format.pb) : -1;
   std::int64_t bytes = 0;
-  for (int i = 0; i < count; ++i)
-    bytes += avformat_index_get_entry(&stream, i)->size;
+  for (int i = 0; i < count; ++i) {
+    const int size = avformat_index_get_entry(&stream, i)->size;
+    if (size < 0) return std::nullopt;
+    bytes += size;
+  }
+  if (fileBytes > 0 && bytes > fileBytes) return std::nullopt;
   const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
   const std::int64_t oneSecond = av_rescale_q(1, AVRational{1, 1}, stream.time_base);
   const std::int64_t lastPacket = avformat_index_get_entry(&stream, count - 1)->timestamp;

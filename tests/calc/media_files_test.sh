@@ -197,6 +197,7 @@ mkdir folder.mkv
 # One frame an hour for 25 hours: a tiny film too long for the calculator.
 make -f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 "25 hours.mkv"
 cp film.mp4 unreadable.mp4 && chmod 000 unreadable.mp4
+python3 "$here/film_edits.py" damage-sample-size film.mp4 "damaged table.mp4"
 # arguments | stdout | first line of stderr | status
 while IFS='|' read -r arguments out err status; do
   [ -z "$arguments" ] && continue
@@ -218,6 +219,7 @@ done <<EOT
 --disc bd fifo.mkv||orvelane-calc: fifo.mkv: not a regular file|1
 --disc bd folder.mkv||orvelane-calc: folder.mkv: Is a directory|1
 --disc bd "\$(printf 'new\nline.mp4')" --running-time 1:00:00||orvelane-calc: new\\u000aline.mp4: $missing|1
+--disc bd "damaged table.mp4"||orvelane-calc: damaged table.mp4: the audio cannot be measured: the file cannot be read to its end (Cannot allocate memory); give the audio bitrate with --audio|1
 --disc bd "25 hours.mkv"||orvelane-calc: 25 hours.mkv: the film runs longer than 23:59:59, the most the calculator takes|1
 --disc bd --running-time 1:00:00 "25 hours.mkv"|52886.8888888889||0
 --disc bd --audio 100 --running-time 1:00:00 text.mkv|52786.8888888889||0
