@@ -62,4 +62,4 @@ python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.wr
   "$folder/film.mkv" >"$folder/header only.mkv"
 head -c 2000 "$folder/film.mp4" >"$folder/cut.mp4"
 python3 "$here/../tests/calc/film_edits.py" damage-sample-size "$folder/film.mp4" \
-  "$folder/damaged table.mp4"
+  "$folder/damaged table.mp4" 768

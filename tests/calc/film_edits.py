@@ -16,9 +16,9 @@ film_edits.py set-duration IN OUT SECONDS
 film_edits.py glitch IN.ts OUT.ts N SECONDS
     The Nth PES of the audio (PID 0x101) is stamped SECONDS later than it is, as a reception
     glitch leaves one packet far from its neighbours; the ones after it are as they were.
-film_edits.py damage-sample-size IN.mp4 OUT.mp4
-    The last track's fourth sample is listed as 768 MiB in its sample table, as a damaged
-    file may list one."""
+film_edits.py damage-sample-size IN.mp4 OUT.mp4 MIB
+    The last track's fourth sample is listed as MIB MiB in its sample table, as a damaged file
+    may list one."""
 import struct
 import sys
 
@@ -146,11 +146,11 @@ def set_duration(data, name, seconds):
     return data
 
 
-def damage_sample_size(data):
+def damage_sample_size(data, mib):
     at = data.rindex(b"stsz") + 4  # past the box's type: version and flags, size, count
     if struct.unpack_from(">I", data, at + 4)[0] != 0:
         sys.exit("the samples share one size")
-    struct.pack_into(">I", data, at + 12 + 4 * 3, 0x30000000)
+    struct.pack_into(">I", data, at + 12 + 4 * 3, mib << 20)
     return data
 
 
@@ -168,7 +168,7 @@ def main():
     elif command == "set-duration":
         data = set_duration(data, source, float(sys.argv[4]))
     elif command == "damage-sample-size":
-        data = damage_sample_size(data)
+        data = damage_sample_size(data, int(sys.argv[4]))
     else:
         sys.exit(f"unknown command {command}")
     open(target, "wb").write(data)

@@ -197,7 +197,9 @@ mkdir folder.mkv
 # One frame an hour for 25 hours: a tiny film too long for the calculator.
 make -f lavfi -i color=c=black:s=16x16:r=1/3600 -t 90000 -c:v ffv1 "25 hours.mkv"
 cp film.mp4 unreadable.mp4 && chmod 000 unreadable.mp4
-python3 "$here/film_edits.py" damage-sample-size film.mp4 "damaged table.mp4"
+# A sample of 768 MiB reads below 0 in libavformat's index; one of 16 MiB is more than the file.
+python3 "$here/film_edits.py" damage-sample-size film.mp4 "damaged table.mp4" 768
+python3 "$here/film_edits.py" damage-sample-size film.mp4 "table past the file.mp4" 16
 # arguments | stdout | first line of stderr | status
 while IFS='|' read -r arguments out err status; do
   [ -z "$arguments" ] && continue
@@ -224,6 +226,10 @@ done <<EOT
 --disc bd --running-time 1:00:00 "25 hours.mkv"|52886.8888888889||0
 --disc bd --audio 100 --running-time 1:00:00 text.mkv|52786.8888888889||0
 EOT
+cases=$((cases + 1))
+"$calc" --disc bd --json "table past the file.mp4" >ours.json 2>err
+python3 -c 'import json, sys; sys.exit(json.load(open("ours.json"))["film"]["audio"][0]["from"] != "measured")' ||
+  failed "a sample table that lists more than the file was taken: $(cat ours.json) $(cat err)"
 if [ "$(id -u)" -ne 0 ]; then
   cases=$((cases + 1))
   "$calc" --disc bd unreadable.mp4 2>err
