@@ -369,6 +369,11 @@ std::optional<Stop> checkFilms(std::vector<plan::PlanFilm>& films, plan::Contain
 void printDryRun(const std::vector<Disc>& discs, const calc::Options& options,
                  const plan::PlanValues& values) {
   for (const Disc& disc : discs) {
+    // The commands are run by hand: the folders that an encode would make come first.
+    std::error_code error;
+    if (!std::filesystem::is_directory(disc.folder, error))
+      writeOut(shellQuoted(std::vector<std::string>{"mkdir", "-p", "--", pathText(disc.folder)}) +
+               "\n");
     for (std::size_t i = 0; i < disc.films.size(); ++i) {
       const EncodeJob job =
           jobFor(disc.films[i], disc, disc.files[i], options, *values.container, true);

@@ -158,11 +158,12 @@ mkdir refused
 echo "9. --dry-run prints the commands, shell-quoted, and runs none"
 "$encode" --disc 12 --container mkv --dry-run -o dry "it's a film.mkv" >commands 2>err ||
   failed "--dry-run: $(cat err)"
-[ "$(wc -l <commands)" = 2 ] || failed "--dry-run printed: $(cat commands)"
+[ "$(wc -l <commands)" = 3 ] && [ "$(head -n 1 commands)" = "mkdir -p -- dry" ] ||
+  failed "--dry-run printed: $(cat commands)"
 [ -e dry ] && failed "--dry-run made the folder"
 grep -q -- "-i 'file:it'\\\\''s a film.mkv'" commands ||
   failed "the film's name is not quoted, or not taken as a file: $(cat commands)"
-(cd "$work" && mkdir -p dry && PATH="$(dirname "$ffmpeg"):$PATH" sh -e commands 2>err) ||
+(cd "$work" && PATH="$(dirname "$ffmpeg"):$PATH" sh -e commands 2>err) ||
   failed "the printed commands did not run: $(cat err)"
 [ -s "dry/it's a film.mkv" ] || failed "the printed commands made no file"
 
