@@ -113,9 +113,10 @@ std::optional<plan::Container> container(const Options& options) {
     throw Problem{"--container and --overhead both say what the overhead is: give one"};
   if (options.asTyped) throw Problem{"--as-typed takes --overhead: the field holds a number"};
   if (options.films.empty() && !(options.runningTime && options.frameRate)) {
-    throw Problem{
-        "--container counts the packets of the film's streams: give the film, or its "
-        "--running-time and --frame-rate"};
+    // Everything after --check is an encoded file: a film given there is taken for one.
+    throw Problem{std::string("--container counts the packets of the film's streams: give the "
+                              "film, or its --running-time and --frame-rate") +
+                  (options.check.empty() ? "" : " (the films go before --check)")};
   }
   return named;
 }

@@ -222,6 +222,10 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
        "orvelane-calc: --container counts the packets of the film's streams: give the film, or "
        "its --running-time and --frame-rate",
        2},
+      {"--disc dvd --container mkv --check encoded.mkv film.mkv", "",
+       "orvelane-calc: --container counts the packets of the film's streams: give the film, or "
+       "its --running-time and --frame-rate (the films go before --check)",
+       2},
       {"--disc dvd --running-time 1:00:00 --container mkv --frame-rate 25/0", "",
        "orvelane-calc: --frame-rate: '25/0' is not a frame rate (25, 30000/1001 or 29.97; at most "
        "1000)",
