@@ -156,6 +156,7 @@ class DiscEncoder {
     std::vector<plan::FilmRate> rates;
     for (const plan::PlanFilm& film : disc.films)
       rates.push_back(plan::filmRate(film, values_, plan::rationalOf(disc.plan.result.kbps)));
+    std::optional<Int128> lastBytes;  // what the round before made
     for (int round = 0;; ++round) {
       for (std::size_t i = 0; i < disc.films.size(); ++i) {
         const std::string film =
@@ -175,10 +176,14 @@ class DiscEncoder {
       const std::vector<std::optional<Rational>> zones = zoneFactors(disc, rates, check);
       const bool zonesOff =
           std::ranges::any_of(zones, [](const auto& zone) { return zone.has_value(); });
-      if (!over && ((!low && !zonesOff) || round == kMostCorrections)) {
+      // Asked for more, x264 made no more: the video needs no more bits than it has.
+      const bool saturated = low && lastBytes && check.bytes <= *lastBytes;
+      if (!over && ((!low && !zonesOff) || round == kMostCorrections || saturated)) {
         leftovers.keep();
+        if (low) warnings.push_back(notFilledText(check, saturated, label));
         return finish(disc, check);
       }
+      lastBytes = check.bytes;
       if (round == kMostCorrections || !check.second || !check.second->kbps) {
         return Stop{"the files run over the disc by " + (check.bytes - check.discBytes).str() +
                     " bytes, and another encode would not help"};
@@ -204,8 +209,19 @@ class DiscEncoder {
   }
 
   std::string summary;
+  std::vector<std::string> warnings;  // said once the files are written
 
  private:
+  static std::string notFilledText(const plan::EncodeCheck& check, bool saturated,
+                                   const std::string& label) {
+    const std::string fill =
+        calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2);
+    return label + "the files fill only " + fill + " % of the disc: " +
+           (saturated ? "asked for a higher bitrate, x264 made the video no larger, as it needs "
+                        "no more bits"
+                      : "still after " + std::to_string(kMostCorrections) + " more second passes");
+  }
+
   // Where a film's credits came out off their bitrate by more than a fifth, the zone's factor
   // that brings them to it: x264 weighs a zone's bits by its quantiser, not in proportion.
   std::vector<std::optional<Rational>> zoneFactors(const Disc& disc,
@@ -430,6 +446,8 @@ int encodeAll(const calc::Options& options) {
     }
   }
   writeOut(encoder.summary);
+  for (const std::string& warning : encoder.warnings)
+    said({warning, 0});
   return 0;
 }
 

@@ -98,7 +98,11 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
   videoArguments(out, job, rate);
   // The frames as they come, in both passes alike: a muxer that filled gaps would add frames
   // the first pass never saw. A DVD's frame rate is set instead.
-  if (job.container != plan::Container::Vob) out.insert(out.end(), {"-fps_mode", "passthrough"});
+  // On the film's own clock too: rounded to ticks of a frame, Matroska's milliseconds put two
+  // frames of 23.976 on one tick where the film starts a few ms in (AAC's priming), and x264's
+  // rate control, timing its buffer by them, then spends a fraction of the bitrate asked.
+  if (job.container != plan::Container::Vob)
+    out.insert(out.end(), {"-fps_mode", "passthrough", "-enc_time_base:v", "-1"});
   out.insert(out.end(), {"-pass", std::to_string(pass), "-passlogfile", job.passLog});
   if (pass == 1) {
     out.insert(out.end(), {"-an", "-sn", "-f", "null", "-"});

@@ -61,6 +61,25 @@ for container in mkv mp4 ts m2ts; do
   expect_clean "$container"
 done
 grep -a -q "bluray_compat=1" "m2ts/it's a film.m2ts" || failed "m2ts: x264 was not Blu-ray compatible"
+# Matroska's millisecond clock at 23.976, 21 ms in behind AAC's priming: under the players'
+# buffer the Blu-ray encode still fills, and no two frames share a timestamp.
+source_film film24.mkv 20 24000/1001 -c:a aac -b:a 128k -ac 2
+mkdir m2ts24
+"$encode" --disc 12 --container m2ts --preset veryfast --quiet -o m2ts24 film24.mkv >out 2>err ||
+  failed "m2ts from 23.976 in Matroska: $(cat err)"
+expect_fill "m2ts from 23.976 in Matroska" 12 m2ts24/film24.m2ts
+shared=$("$ffprobe" -v error -select_streams v -show_entries packet=pts -of csv=p=0 \
+  m2ts24/film24.m2ts | grep -v '^$' | sort | uniq -d | wc -l)
+[ "$shared" = 0 ] || failed "m2ts from 23.976 in Matroska: $shared frames share a timestamp"
+# A plain picture needs less than the disc holds: asked for more, x264 makes no more, and that
+# is said, not passed off as a fill.
+make -f lavfi -i testsrc2=size=640x360:rate=25 -t 20 -c:v libx264 -preset ultrafast -crf 14 plain.mkv
+mkdir plain
+"$encode" --disc 12 --container mkv --preset veryfast --quiet -o plain plain.mkv >out 2>err
+status=$?
+[ $status = 0 ] && [ -s plain/plain.mkv ] &&
+  grep -q "^orvelane-encode: the files fill only .* % of the disc: asked for a higher bitrate, x264 made the video no larger" err ||
+  failed "a picture that needs fewer bits: status $status, $(cat out err)"
 
 echo "2. a season of two, and --split onto two discs of one film each"
 mkdir season split
