@@ -298,7 +298,8 @@ class DiscEncoder {
       if (error) return Stop{pathText(file.final) + ": " + error.message()};
     }
     for (std::size_t i = 0; i < disc.files.size(); ++i) {
-      summary += pathText(disc.files[i].final) + ": " + check.files[i].bytes.str() + " bytes\n";
+      summary += calc::oneLine(pathText(disc.files[i].final)) + ": " + check.files[i].bytes.str() +
+                 " bytes\n";
     }
     summary +=
         "The disc: " + calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2) +

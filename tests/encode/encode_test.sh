@@ -186,11 +186,16 @@ grep -q -- "-i 'file:it'\\\\''s a film.mkv'" commands ||
   failed "the printed commands did not run: $(cat err)"
 [ -s "dry/it's a film.mkv" ] || failed "the printed commands made no file"
 
-echo "10. a name ffmpeg would take for a protocol is a file, read and written as one"
+echo "10. a name ffmpeg would take for a protocol is a file, read and written as one; a line break in"
+echo "    a name is shown escaped, a file to a line"
 cp "it's a film.mkv" "http: a film.mkv"
-"$encode" --disc 12 --container mkv --preset ultrafast --quiet -o "protocol: here" \
-  "http: a film.mkv" >out 2>err || failed "a film named like a URL: $(cat err)"
+cp second.mkv "$(printf 'new\nline.mkv')"
+"$encode" --disc 20 --container mkv --preset ultrafast --quiet -o "protocol: here" \
+  "http: a film.mkv" "$(printf 'new\nline.mkv')" >out 2>err || failed "odd names: $(cat err)"
 [ -s "protocol: here/http: a film.mkv" ] || failed "a film named like a URL: $(ls -A)"
+[ -s "protocol: here/$(printf 'new\nline.mkv')" ] && [ "$(wc -l <out)" = 3 ] &&
+  grep -q '^protocol: here/new\\u000aline.mkv: [0-9]* bytes$' out ||
+  failed "a name with a line break: $(cat out)"
 
 echo
 column -t -s '|' fills
