@@ -37,9 +37,11 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
   if (job.container == plan::Container::Vob) {
     const Rational dvdRate = dvdFrameRate(job.framesPerSecond);
     const bool pal = isPal(dvdRate);
-    out.insert(out.end(), {"-c:v", "mpeg2video", "-vf", pal ? "scale=720:576" : "scale=720:480",
-                           "-r", pal ? "25" : "30000/1001", "-g", pal ? "15" : "18", "-bf", "2",
-                           "-b:v", kbpsArgument(rate.averageKbps)});
+    // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
+    // take the film's frames as they come, and its log would not match the second pass's.
+    out.insert(out.end(), {"-c:v", "mpeg2video", "-vf",
+                           pal ? "fps=25,scale=720:576" : "fps=30000/1001,scale=720:480", "-g",
+                           pal ? "15" : "18", "-bf", "2", "-b:v", kbpsArgument(rate.averageKbps)});
   } else {
     out.insert(out.end(),
                {"-c:v", "libx264", "-preset", job.preset, "-b:v", kbpsArgument(rate.averageKbps)});
@@ -97,12 +99,13 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
   }
   videoArguments(out, job, rate);
   // The frames as they come, in both passes alike: a muxer that filled gaps would add frames
-  // the first pass never saw. A DVD's frame rate is set instead.
+  // the first pass never saw.
+  out.insert(out.end(), {"-fps_mode", "passthrough"});
   // On the film's own clock too: rounded to ticks of a frame, Matroska's milliseconds put two
   // frames of 23.976 on one tick where the film starts a few ms in (AAC's priming), and x264's
-  // rate control, timing its buffer by them, then spends a fraction of the bitrate asked.
-  if (job.container != plan::Container::Vob)
-    out.insert(out.end(), {"-fps_mode", "passthrough", "-enc_time_base:v", "-1"});
+  // rate control, timing its buffer by them, then spends a fraction of the bitrate asked. A
+  // DVD's MPEG-2 takes its frame rate's ticks, which its filter gives.
+  if (job.container != plan::Container::Vob) out.insert(out.end(), {"-enc_time_base:v", "-1"});
   out.insert(out.end(), {"-pass", std::to_string(pass), "-passlogfile", job.passLog});
   if (pass == 1) {
     out.insert(out.end(), {"-an", "-sn", "-f", "null", "-"});

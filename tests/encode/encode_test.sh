@@ -129,6 +129,25 @@ video=$("$ffprobe" -v error -select_streams v:0 -show_entries stream=codec_name,
 underflows=$(grep -c "buffer underflow" remux.log)
 echo "  buffer underflows at 10.08 Mbit/s: $underflows"
 [ "$underflows" = 0 ] || failed "the DVD underflows $underflows times"
+# Films at other rates take a DVD's, the same frames in both passes: 23.976 is made 29.97, and
+# 50 is made 25.
+make -f lavfi -i "testsrc2=size=640x360:rate=24000/1001,noise=alls=25:allf=t:all_seed=3" \
+  -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.3:seed=2 -t 10 -map 0:v -map 1:a \
+  -c:v libx264 -preset ultrafast -crf 14 -c:a ac3 -b:a 192k "dvd 23.976.mkv"
+make -i "dvd 23.976.mkv" -map 0 -c:a copy -c:v libx264 -preset ultrafast -crf 14 -vf fps=50 \
+  "dvd 50.mkv"
+mkdir dvd-rates
+"$encode" --disc 14 --container vob -o dvd-rates "dvd 23.976.mkv" "dvd 50.mkv" >out 2>err ||
+  failed "DVD from 23.976 and 50: $(cat err)"
+expect_fill "DVD from 23.976 and 50" 14 "dvd-rates/dvd 23.976.vob" "dvd-rates/dvd 50.vob"
+for made in "23.976 30000/1001 300" "50 25/1 250"; do
+  read -r rate wanted frames <<<"$made"
+  got=$("$ffprobe" -v error -count_frames -select_streams v:0 \
+    -show_entries stream=r_frame_rate,nb_read_frames -of csv=p=0 "dvd-rates/dvd $rate.vob" |
+    grep -v '^$')
+  awk -F, -v r="$wanted" -v n="$frames" '{ exit !($1 == r && $2 >= n - 1 && $2 <= n + 1) }' \
+    <<<"$got" || failed "the DVD from $rate: $got, not $wanted with $frames frames"
+done
 
 echo "5. Ctrl-C mid-encode leaves nothing, and no ffmpeg running"
 source_film long.mkv 60 25 -c:a aac -b:a 128k
