@@ -156,7 +156,7 @@ class DiscEncoder {
     std::vector<plan::FilmRate> rates;
     for (const plan::PlanFilm& film : disc.films)
       rates.push_back(plan::filmRate(film, values_, plan::rationalOf(disc.plan.result.kbps)));
-    std::optional<Int128> lastBytes;  // what the round before made
+    std::optional<Int128> lastLowBytes;  // what the round before made, where it was low
     for (int round = 0;; ++round) {
       for (std::size_t i = 0; i < disc.films.size(); ++i) {
         const std::string film =
@@ -177,13 +177,13 @@ class DiscEncoder {
       const bool zonesOff =
           std::ranges::any_of(zones, [](const auto& zone) { return zone.has_value(); });
       // Asked for more, x264 made no more: the video needs no more bits than it has.
-      const bool saturated = low && lastBytes && check.bytes <= *lastBytes;
+      const bool saturated = low && lastLowBytes && check.bytes <= *lastLowBytes;
       if (!over && ((!low && !zonesOff) || round == kMostCorrections || saturated)) {
         leftovers.keep();
         if (low) warnings.push_back(notFilledText(check, saturated, label));
         return finish(disc, check);
       }
-      lastBytes = check.bytes;
+      lastLowBytes = low ? std::optional(check.bytes) : std::nullopt;
       if (round == kMostCorrections || !check.second || !check.second->kbps) {
         return Stop{"the files run over the disc by " + (check.bytes - check.discBytes).str() +
                     " bytes, and another encode would not help"};
