@@ -49,8 +49,10 @@ void writeOut(const std::string& text) {
 
 int said(const Stop& stop) {
   std::string text = "orvelane-encode: " + calc::oneLine(stop.message) + "\n";
-  for (const std::string& line : stop.detail)
+  for (const std::string& line : stop.detail) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     text += "  " + calc::oneLine(line) + "\n";
+  }
   if (stop.status == 2) text += "Try 'orvelane-encode --help'.\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
   return stop.status;
@@ -383,6 +385,28 @@ std::optional<Stop> checkFilms(std::vector<plan::PlanFilm>& films, plan::Contain
   return std::nullopt;
 }
 
+// ffmpeg's own muxer on each film's kept streams, before any pass: what the lists above do not
+// know of is found in a moment, not after a first pass.
+std::optional<Stop> checkCopies(const std::string& ffmpeg, const std::vector<Disc>& discs,
+                                const calc::Options& options, plan::Container container) {
+  for (const Disc& disc : discs) {
+    for (std::size_t i = 0; i < disc.films.size(); ++i) {
+      const EncodeJob job = jobFor(disc.films[i], disc, disc.files[i], options, container, true);
+      if (job.keptStreams.empty()) continue;
+      const FfmpegRun run = runFfmpeg(ffmpeg, copyCheckArguments(job));
+      if (run.outcome == FfmpegRun::Outcome::Interrupted) return Stop{"interrupted", -1};
+      if (run.outcome == FfmpegRun::Outcome::Failed) {
+        return Stop{job.film + ": its kept streams cannot be copied into " +
+                        std::string(plan::nameOf(container)) +
+                        " (ffmpeg's muxer says, below); leave them out with --map, or convert "
+                        "them first",
+                    1, run.lastLines};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 void printDryRun(const std::vector<Disc>& discs, const calc::Options& options,
                  const plan::PlanValues& values) {
   for (const Disc& disc : discs) {
@@ -429,6 +453,10 @@ int encodeAll(const calc::Options& options) {
   }
 
   noteInterrupts();
+  if (auto stop = checkCopies(ffmpeg, discs, options, container)) {
+    if (stop->status < 0 || interrupted()) endAsInterrupted();
+    return said(*stop);
+  }
   ProgressReport progress(options.quiet                ? ProgressReport::Mode::Quiet
                           : ::isatty(::fileno(stderr)) ? ProgressReport::Mode::Terminal
                                                        : ProgressReport::Mode::Lines);

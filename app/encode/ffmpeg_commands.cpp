@@ -117,6 +117,17 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
   return out;
 }
 
+std::vector<std::string> copyCheckArguments(const EncodeJob& job) {
+  std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
+                               "error",  "-y",       "-i",           "file:" + job.film};
+  for (const int stream : job.keptStreams)
+    out.insert(out.end(), {"-map", "0:" + std::to_string(stream)});
+  out.insert(out.end(), {"-c", "copy", "-t", "0"});
+  formatArguments(out, job.container);
+  out.push_back("/dev/null");
+  return out;
+}
+
 std::string shellQuoted(std::span<const std::string> words) {
   std::string line;
   for (const std::string& word : words) {

@@ -31,6 +31,10 @@ plan::Rational dvdFrameRate(const plan::Rational& filmRate);
 std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,
                                        bool progress);
 
+// The kept streams alone, copied into the container without a packet: ffmpeg's muxer says
+// whether it takes their codecs before a pass is spent on the film.
+std::vector<std::string> copyCheckArguments(const EncodeJob& job);
+
 // As a POSIX shell reads them back.
 std::string shellQuoted(std::span<const std::string> words);
 

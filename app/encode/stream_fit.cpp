@@ -11,7 +11,17 @@ namespace {
 
 using Codecs = std::span<const std::string_view>;
 
-// What ffmpeg's muxer for each container takes by copy; Matroska takes every codec.
+// What ffmpeg's muxer for each container takes by copy. Matroska takes nearly every audio codec
+// (those it does not, such as Blu-ray's and DVD's PCM, ffmpeg's muxer names before a pass).
+constexpr std::array<std::string_view, 9> kMatroskaSubtitles{"subrip",
+                                                             "ass",
+                                                             "ssa",
+                                                             "text",
+                                                             "webvtt",
+                                                             "dvd_subtitle",
+                                                             "dvb_subtitle",
+                                                             "hdmv_pgs_subtitle",
+                                                             "hdmv_text_subtitle"};
 constexpr std::array<std::string_view, 9> kMp4Audio{"aac",  "ac3",  "eac3", "mp3", "mp2",
                                                     "opus", "flac", "alac", "dts"};
 constexpr std::array<std::string_view, 1> kMp4Subtitles{"mov_text"};
@@ -24,13 +34,14 @@ constexpr std::array<std::string_view, 4> kVobAudio{"ac3", "mp2", "pcm_dvd", "dt
 constexpr std::array<std::string_view, 1> kVobSubtitles{"dvd_subtitle"};
 
 struct Holds {
-  Codecs audio, subtitles;
+  std::optional<Codecs> audio;  // every codec, where none are listed
+  Codecs subtitles;
 };
 
-std::optional<Holds> holds(plan::Container container) {
+Holds holds(plan::Container container) {
   switch (container) {
     case plan::Container::Matroska:
-      return std::nullopt;
+      return Holds{std::nullopt, kMatroskaSubtitles};
     case plan::Container::Mp4:
       return Holds{kMp4Audio, kMp4Subtitles};
     case plan::Container::Ts:
@@ -47,8 +58,8 @@ std::optional<Holds> holds(plan::Container container) {
 
 std::optional<std::string> streamThatDoesNotFit(const plan::FilmRead& film,
                                                 plan::Container container) {
-  const auto held = holds(container);
-  if (!held || !film.kept) return std::nullopt;
+  const Holds held = holds(container);
+  if (!film.kept) return std::nullopt;
   const auto first = [&](const std::vector<media::AudioStream>& streams, Codecs codecs,
                          const char* kind) -> std::optional<std::string> {
     for (const media::AudioStream& stream : streams) {
@@ -60,8 +71,10 @@ std::optional<std::string> streamThatDoesNotFit(const plan::FilmRead& film,
     }
     return std::nullopt;
   };
-  if (auto audio = first(film.kept->audio, held->audio, "audio")) return audio;
-  return first(film.kept->subtitles, held->subtitles, "subtitle");
+  if (held.audio) {
+    if (auto audio = first(film.kept->audio, *held.audio, "audio")) return audio;
+  }
+  return first(film.kept->subtitles, held.subtitles, "subtitle");
 }
 
 }  // namespace orvelane::encode

@@ -192,6 +192,21 @@ mkdir refused
 [ $? = 1 ] && grep -q "pcm.mkv: audio stream 1 (pcm_s16le) cannot be copied into mp4" err ||
   failed "PCM into MP4: $(cat err)"
 [ -z "$(ls -A refused)" ] || failed "refused, yet it wrote: $(ls -A refused)"
+# Text subtitles made for MP4, which Matroska's muxer does not take; and Blu-ray's PCM, which
+# only ffmpeg's muxer, asked before the first pass, knows it does not.
+printf '1\n00:00:01,000 --> 00:00:02,000\nline\n' >line.srt
+make -i pcm.mkv -i line.srt -map 0:v -map 1 -c:v copy -c:s mov_text mov_text.mp4
+make -i pcm.mkv -map 0 -c:v copy -c:a pcm_bluray -f mpegts -mpegts_m2ts_mode 1 lpcm.m2ts
+while IFS='|' read -r film container map expected; do
+  "$encode" --disc 12 --container "$container" --map "$map" --quiet -o refused "$film" >out 2>err
+  status=$?
+  [ $status = 1 ] && grep -q -- "$expected" err && [ -z "$(ls -A refused)" ] ||
+    failed "$film into $container: status $status, $(cat err)"
+done <<'EOT'
+mov_text.mp4|mkv|s|^orvelane-encode: mov_text.mp4: subtitle stream 1 (mov_text) cannot be copied into mkv;
+lpcm.m2ts|mkv|a|^orvelane-encode: lpcm.m2ts: its kept streams cannot be copied into mkv (ffmpeg's muxer says, below)
+lpcm.m2ts|mkv|a|^  .*pcm_bluray
+EOT
 
 echo "9. --dry-run prints the commands, shell-quoted, and runs none"
 "$encode" --disc 12 --container mkv --dry-run -o dry "it's a film.mkv" >commands 2>err ||
