@@ -67,11 +67,18 @@ std::int64_t maxrateFor(Container container, const MuxedFilm& muxed, const Forma
   return low;
 }
 
-// The container's own bytes in one film, at the main part's video bitrate.
+// The container's own bytes in one film, at its video's bitrate over the span: the main part's
+// at kbps and the credits' at theirs. The model grows with the video's bytes, not its peak.
 Int128 containerBytesIn(const FixedPart& part, Container container, const Rational& kbps,
                         bool largeFile) {
+  const FilmBytes& bytes = part.bytes;
+  const Rational average =
+      bytes.spanSeconds > 0
+          ? (kbps * bytes.mainSeconds() + rationalOf(bytes.creditsVideo) / kBytesPerKilobit) /
+                bytes.spanSeconds
+          : kbps;
   return bytesUp(
-      containerBytes(container, part.film->muxed, kbps, largeFile).over(part.bytes.spanSeconds));
+      containerBytes(container, part.film->muxed, average, largeFile).over(bytes.spanSeconds));
 }
 
 // Each film's bytes with its main part's video at kbps.

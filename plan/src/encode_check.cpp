@@ -83,7 +83,10 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
       if (values.container) {
         const MuxedFilm& muxed = one.film->muxed;
         const Rational span = spanOf(*one.film);
-        bytes += containerBytes(*values.container, muxed, kbps, largeFile).over(span) -
+        // Against the video as written over the whole span, the credits' too.
+        const Rational average =
+            (kbps * one.mainSeconds + one.creditsBytes / kBytesPerKilobit) / span;
+        bytes += containerBytes(*values.container, muxed, average, largeFile).over(span) -
                  containerBytes(*values.container, muxed, one.writtenKbps, largeFile).over(span);
       }
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "orvelane/plan/disc_plan.h"
+#include "orvelane/plan/encode_check.h"
 #include "orvelane/plan/split.h"
 
 namespace orvelane::plan {
@@ -93,6 +94,34 @@ TEST(BytePlan, CreditsAreWeighedOverTheirLength) {
     std::vector<PlanFilm> started = one;
     started[0].creditsStartSeconds = 3420;
     EXPECT_EQ(planDisc(started, values).bytes->films[0].creditsSeconds, 180);
+  }
+}
+
+// A file that holds just what the plan planned, long credits and all, is checked back to the
+// plan's own bitrate: the check and the plan weigh the container at the same video.
+TEST(BytePlan, AFileAsPlannedIsCheckedBackToThePlan) {
+  const std::vector<PlanFilm> one = [] {
+    std::vector<PlanFilm> films{film(1'200'000'000, {aac(192)})};
+    films[0].creditsSeconds = 600;
+    return films;
+  }();
+  for (const Container container : containers()) {
+    SCOPED_TRACE(std::string(nameOf(container)));
+    PlanValues values = on(400, container);
+    values.creditsKbps = 300;
+    values.creditsSeconds = 600;
+    const DiscPlan plan = planDisc(one, values);
+    ASSERT_TRUE(plan.fits());
+    const FilmBytes& planned = plan.bytes->films[0];
+    const Int128 video = planned.mainVideo + planned.creditsVideo;
+    const media::Weight weight{static_cast<std::int64_t>(video), 30'000,
+                               static_cast<std::int64_t>(planned.total()), 0};
+    const auto checked = checkEncode({{"film.out", planned.total(), weight, 1'200'000'000}},
+                                     400, one, values);
+    ASSERT_TRUE(std::holds_alternative<EncodeCheck>(checked));
+    const EncodeCheck& check = std::get<EncodeCheck>(checked);
+    ASSERT_TRUE(check.second && check.second->kbps);
+    EXPECT_NEAR(static_cast<double>(check.second->kbps->kbps / plan.result.kbps), 1.0, 0.0002);
   }
 }
 
