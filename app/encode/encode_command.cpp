@@ -58,6 +58,11 @@ int said(const Stop& stop) {
   return stop.status;
 }
 
+// The share of the disc the files take, in percent to two places.
+std::string fillText(const plan::EncodeCheck& check) {
+  return calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2);
+}
+
 std::string extensionOf(plan::Container container) {
   return std::string(plan::nameOf(container));
 }
@@ -190,8 +195,7 @@ class DiscEncoder {
         return Stop{"the files run over the disc by " + (check.bytes - check.discBytes).str() +
                     " bytes, and another encode would not help"};
       }
-      const std::string fill =
-          calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2);
+      const std::string fill = fillText(check);
       progress_.say(std::string(over  ? "the files run over the disc"
                                 : low ? "the files fill only " + fill + " % of the disc"
                                       : "the credits are off their bitrate") +
@@ -216,9 +220,7 @@ class DiscEncoder {
  private:
   static std::string notFilledText(const plan::EncodeCheck& check, bool saturated,
                                    const std::string& label) {
-    const std::string fill =
-        calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2);
-    return label + "the files fill only " + fill + " % of the disc: " +
+    return label + "the files fill only " + fillText(check) + " % of the disc: " +
            (saturated ? "asked for a higher bitrate, x264 made the video no larger, as it needs "
                         "no more bits"
                       : "still after " + std::to_string(kMostCorrections) + " more second passes");
@@ -303,9 +305,8 @@ class DiscEncoder {
       summary += calc::oneLine(pathText(disc.files[i].final)) + ": " + check.files[i].bytes.str() +
                  " bytes\n";
     }
-    summary +=
-        "The disc: " + calc::fixed(plan::Wide(check.bytes) * 100 / plan::Wide(check.discBytes), 2) +
-        " % filled, " + (check.discBytes - check.bytes).str() + " bytes spare\n";
+    summary += "The disc: " + fillText(check) + " % filled, " +
+               (check.discBytes - check.bytes).str() + " bytes spare\n";
     return std::nullopt;
   }
 

@@ -73,10 +73,7 @@ Int128 containerBytesIn(const FixedPart& part, Container container, const Ration
                         bool largeFile) {
   const FilmBytes& bytes = part.bytes;
   const Rational average =
-      bytes.spanSeconds > 0
-          ? (kbps * bytes.mainSeconds() + rationalOf(bytes.creditsVideo) / kBytesPerKilobit) /
-                bytes.spanSeconds
-          : kbps;
+      spanVideoKbps(kbps, bytes.mainSeconds(), rationalOf(bytes.creditsVideo), bytes.spanSeconds);
   return bytesUp(
       containerBytes(container, part.film->muxed, average, largeFile).over(bytes.spanSeconds));
 }
@@ -128,6 +125,12 @@ std::optional<PlayerLimit> playerLimitOf(std::span<const PlanFilm> films,
     }
   }
   return limit;
+}
+
+Rational spanVideoKbps(const Rational& kbps, const Rational& mainSeconds,
+                       const Rational& creditsBytes, const Rational& spanSeconds) {
+  if (spanSeconds <= 0) return kbps;
+  return (kbps * mainSeconds + creditsBytes / kBytesPerKilobit) / spanSeconds;
 }
 
 Rational spanOf(const PlanFilm& film) {

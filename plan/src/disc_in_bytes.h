@@ -14,6 +14,11 @@ DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& valu
 // is one's.
 std::optional<PlayerLimit> playerLimitOf(std::span<const PlanFilm> films, const PlanValues& values);
 
+// A film's video over its span, with its main part at kbps and its credits in creditsBytes: what
+// the container's bytes grow with.
+Rational spanVideoKbps(const Rational& kbps, const Rational& mainSeconds,
+                       const Rational& creditsBytes, const Rational& spanSeconds);
+
 // A film's span exactly, and its credits' length within it.
 Rational spanOf(const PlanFilm& film);
 Rational creditsOf(const PlanFilm& film, const PlanValues& values);

@@ -84,8 +84,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
         const MuxedFilm& muxed = one.film->muxed;
         const Rational span = spanOf(*one.film);
         // Against the video as written over the whole span, the credits' too.
-        const Rational average =
-            (kbps * one.mainSeconds + one.creditsBytes / kBytesPerKilobit) / span;
+        const Rational average = spanVideoKbps(kbps, one.mainSeconds, one.creditsBytes, span);
         bytes += containerBytes(*values.container, muxed, average, largeFile).over(span) -
                  containerBytes(*values.container, muxed, one.writtenKbps, largeFile).over(span);
       }
