@@ -13,10 +13,15 @@
 #   skipped. The films the lines name are made here with ffmpeg and mkvmerge, in a folder of
 #   their own that every line starts from afresh, so that a line that writes changes no other.
 #   Prints a line for each command whose outcome differs, with a short diff, and a closing
-#   count; the status is 1 when any differs. Needs both builds, so it is no CTest test:
-#     cmake --build build/dev --target orvelane-calc orvelane-encode orvelane-media
-#     git stash; ...build the old code into another folder...; git stash pop
-#     scripts/same_output.sh build/old/app build/dev/app
+#   count; the status is 1 when any differs. It takes about a minute, most of it in the few real
+#   encodes. Both builds are needed, so it is no CTest test. The old build from a commit:
+#     git worktree add /tmp/orvelane-old main
+#     cmake -S /tmp/orvelane-old -B /tmp/orvelane-old/build -G Ninja -DORVELANE_BUILD_QT=OFF \
+#       -DBUILD_TESTING=OFF
+#     cmake --build /tmp/orvelane-old/build --target orvelane-calc orvelane-encode orvelane-media
+#     scripts/same_output.sh /tmp/orvelane-old/build/app build/dev/app
+#   SAME_OUTPUT_KEEP=DIR keeps every line's outcome there to read whole: DIR/old/N.out, .err,
+#   .status and .files, N the line's number in LINES (and DIR/new/ alike).
 set -uo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -27,9 +32,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 lines_file=$(realpath "${3:-$here/../tests/output/command_lines.txt}")
 builds=()
 for dir in "$1" "$2"; do
-  for program in orvelane-calc orvelane-encode orvelane-media.so; do
+  for program in orvelane-calc orvelane-encode; do
     [ -x "$dir/$program" ] || { echo "$0: no $dir/$program" >&2; exit 2; }
   done
+  [ -f "$dir/orvelane-media.so" ] || { echo "$0: no $dir/orvelane-media.so" >&2; exit 2; }
   builds+=("$(realpath "$dir")")
 done
 for tool in ffmpeg mkvmerge; do
@@ -37,8 +43,6 @@ for tool in ffmpeg mkvmerge; do
 done
 
 top=$(mktemp -d)
-# SAME_OUTPUT_KEEP=DIR keeps each line's outcomes there (DIR/old/N.out, .err, .status, .files,
-# N the line's number), to read them whole.
 keep_results() {
   if [ -n "${SAME_OUTPUT_KEEP:-}" ]; then
     rm -rf "$SAME_OUTPUT_KEEP"
@@ -71,7 +75,11 @@ listing() {
   find . -mindepth 1 \( -type f -printf 'file %P %s bytes\n' \) -o -printf 'kind %y %P\n' |
     LC_ALL=C sort
 }
+# Everything a line could touch, so that what it touched is put back before the next line.
+state() { find . -mindepth 1 -printf '%y %m %s %T@ %P\n' | LC_ALL=C sort; }
 (cd "$fixture" && listing) >"$top/fixture.list"
+(cd "$fixture" && state) >"$top/fixture.state"
+cp -a "$fixture" "$work"
 
 # What differs from one run to the next of the same build: the six random characters that end
 # the hidden name an encode writes under, and the addresses in the lines of ffmpeg's it shows.
@@ -80,12 +88,14 @@ unstable='s/\.orvelane-[A-Za-z0-9]{6}/.orvelane-XXXXXX/g; s/ @ 0x[0-9a-f]+\]/ @ 
 # Runs line $1 with the build in $bin and keeps its outcome under $2.
 run_line() {
   local line=$1 into=$2
-  rm -rf "$work"
-  cp -a "$fixture" "$work"
   (cd "$work" && eval "$line") </dev/null >"$into.out" 2>"$into.err"
   echo "exit status $?" >"$into.status"
   sed -i -E "$unstable" "$into.out" "$into.err"
   (cd "$work" && listing) | comm -13 "$top/fixture.list" - | sed -E "$unstable" >"$into.files"
+  if ! (cd "$work" && state) | cmp -s - "$top/fixture.state"; then
+    rm -rf "$work"
+    cp -a "$fixture" "$work"
+  fi
 }
 
 start=$(date +%s)
