@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "orvelane/report/output_text.h"
+#include "orvelane/report/report_parts.h"
 #include "orvelane/running_time.h"
-#include "output_text.h"
-#include "report_parts.h"
 
 namespace orvelane::calc {
+
+using namespace report;
 
 using plan::BytePlan;
 using plan::FilmBytes;

@@ -3,26 +3,36 @@
 
 #include <variant>
 
-#include "calc_options.h"
 #include "check_report.h"
+#include "failure.h"
 #include "film_reading.h"
 #include "film_report.h"
+#include "help_text.h"
 #include "one_film.h"
-#include "option_checks.h"
 #include "orvelane/error_display.h"
 #include "orvelane/exception.h"
+#include "orvelane/plan/disc_fit.h"
 #include "orvelane/plan/encode_check.h"
-#include "orvelane/plan/split.h"
-#include "outcome.h"
-#include "output_text.h"
-#include "plan_messages.h"
+#include "orvelane/plan/muxed_film.h"
+#include "orvelane/plan/planned_films.h"
+#include "orvelane/plan/weighing.h"
+#include "orvelane/program/plan_values.h"
+#include "orvelane/report/output_text.h"
+#include "orvelane/report/plan_messages.h"
+#include "orvelane/report/warnings.h"
 #include "plan_report.h"
 #include "typed_form.h"
-#include "warnings.h"
 
 namespace orvelane::calc {
 
 namespace {
+
+using program::Options;
+using namespace report;
+
+Failure filmFailure(const plan::FilmProblem& problem) {
+  return {filmProblemText(problem), filmProblemStatus(problem)};
+}
 
 // What one run prints: a plan's result, its steps or its JSON.
 struct Printed {
@@ -68,19 +78,13 @@ Outcome filmPrinted(const Options& options, const FilmCalculation& report, std::
   return printed(options, filmTexts(options, report), std::move(warnings));
 }
 
-Outcome splitOutcome(const Options& options, std::span<const plan::PlanFilm> films,
-                     const plan::PlanValues& values, bool json) {
-  const auto starts = plan::splitOntoDiscs(films, values);
-  if (!starts) return said(json, filmTooBigText(*plan::firstFilmTooBig(films, values), values), 1);
-  const std::vector<std::span<const plan::PlanFilm>> spans = plan::discsOf(films, *starts);
-  std::vector<plan::DiscPlan> plans;
-  for (const auto& disc : spans)
-    plans.push_back(plan::planDisc(disc, values));
+Outcome splitOutcome(const Options& options, const plan::FittedDiscs& fitted,
+                     std::span<const plan::PlanFilm> films, const plan::PlanValues& values) {
   std::vector<DiscReport> discs;
   std::string warnings = filmWarnings(films);
-  for (std::size_t i = 0; i < plans.size(); ++i) {
-    discs.push_back({spans[i], plans[i]});
-    warnings += cappedWarning(plans[i]);
+  for (std::size_t i = 0; i < fitted.plans.size(); ++i) {
+    discs.push_back({fitted.films[i], fitted.plans[i]});
+    warnings += cappedWarning(fitted.plans[i]);
   }
   if (options.output == Options::Output::Result) return {discLines(discs), warnings, 0};
   return printed(options, {{}, explainDiscs(discs, values), jsonDiscs(discs)}, warnings);
@@ -89,26 +93,36 @@ Outcome splitOutcome(const Options& options, std::span<const plan::PlanFilm> fil
 // Several films, or a split: one plan over the films, beyond what the window's fields hold.
 Outcome runPlan(const Options& options, const media::Progress& progress, bool json) {
   if (options.films.empty()) return said(json, "--split plans films: give them", 2);
-  const auto checked = planValues(options);
+  const auto checked = program::planValues(options);
   if (const auto* problem = std::get_if<std::string>(&checked)) return said(json, *problem, 2);
   const plan::PlanValues& values = std::get<plan::PlanValues>(checked);
-  auto read = readPlanFilms(options, values, progress);
-  if (const auto* failed = std::get_if<Failure>(&read)) return said(json, *failed);
+  auto read = plan::planFilms(program::filmsGiven(options), values, progress);
+  if (const auto* problem = std::get_if<plan::FilmProblem>(&read))
+    return said(json, filmFailure(*problem));
   const std::vector<plan::PlanFilm>& films = std::get<std::vector<plan::PlanFilm>>(read);
-  if (options.split) return splitOutcome(options, films, values, json);
-
-  const plan::DiscPlan plan = plan::planDisc(films, values);
-  const DiscReport disc{films, plan};
-  Printed text{plan.result.text + "\n", explainDisc(disc, values), jsonDisc(disc)};
-  if (!plan.fits()) {
-    if (const plan::PlanFilm* film = plan::firstFilmTooBig(films, values))
-      return notFitting(options, std::move(text), filmTooBigText(*film, values));
-    const std::size_t discs = plan::splitOntoDiscs(films, values)->size();
-    return notFitting(options, std::move(text),
-                      doesNotFit(Subject::TheFilms, plan, values) + "; they need " +
-                          std::to_string(discs) + " discs of this kind (--split plans them)");
+  const plan::DiscFit fit = plan::fitOntoDiscs(films, values, options.split);
+  if (const auto* fitted = std::get_if<plan::FittedDiscs>(&fit)) {
+    if (options.split) return splitOutcome(options, *fitted, films, values);
+    const plan::DiscPlan& plan = fitted->plans.front();
+    const DiscReport disc{films, plan};
+    return printed(options, {plan.result.text + "\n", explainDisc(disc, values), jsonDisc(disc)},
+                   filmWarnings(films) + cappedWarning(plan));
   }
-  return printed(options, std::move(text), filmWarnings(films) + cappedWarning(plan));
+  // Not fitting one disc, the plan is shown with why; split, a film too big is said alone.
+  const plan::DiscPlan* plan = nullptr;
+  std::string problem;
+  if (const auto* tooBig = std::get_if<plan::FilmTooBig>(&fit)) {
+    if (!tooBig->plan) return said(json, discFitText(*tooBig, values), 1);
+    plan = &*tooBig->plan;
+    problem = discFitText(*tooBig, values);
+  } else {
+    const auto& needs = std::get<plan::NeedsDiscs>(fit);
+    plan = &needs.plan;
+    problem = discFitText(needs, values);
+  }
+  const DiscReport disc{films, *plan};
+  return notFitting(options, {plan->result.text + "\n", explainDisc(disc, values), jsonDisc(disc)},
+                    problem);
 }
 
 // One film given by its figures, or read, as the plan takes it; with a container, its streams
@@ -119,10 +133,10 @@ std::variant<OneFilm, Failure> oneFilmOf(const Options& options, const plan::Fil
   OneFilm& one = std::get<OneFilm>(checked);
   if (one.values.container && film == nullptr) {
     one.film.muxed =
-        plan::muxedFilm(*frameRate(options), audioTracks(options), one.film.runningSeconds);
+        plan::muxedFilm(*options.frameRate, options.audioTracks, one.film.runningSeconds);
   } else if (one.values.container) {
-    auto muxed = muxedFilmOf(*film, options, one.film.runningSeconds);
-    if (const auto* failed = std::get_if<Failure>(&muxed)) return *failed;
+    auto muxed = plan::muxedFilmOf(*film, program::filmsGiven(options), one.film.runningSeconds);
+    if (const auto* problem = std::get_if<plan::FilmProblem>(&muxed)) return filmFailure(*problem);
     one.film.muxed = std::get<plan::MuxedFilm>(muxed);
   }
   return std::move(one);
@@ -134,22 +148,19 @@ Outcome runCheck(const Options& options, const media::Progress& progress, bool j
     return said(json, "--check takes neither --split nor --as-typed", 2);
   plan::PlanValues values;
   std::vector<plan::PlanFilm> films;
-  if (options.runningTime && options.films.empty()) {
-    const auto container = containerOf(options);
-    if (const auto* problem = std::get_if<std::string>(&container)) return said(json, *problem, 2);
-    const auto least = minVideoKbps(options);
-    if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);
+  if (options.runningSeconds && options.films.empty()) {
     auto one = oneFilmOf(options, nullptr);
     if (const auto* failed = std::get_if<Failure>(&one)) return said(json, *failed);
     values = std::get<OneFilm>(one).values;
     films.push_back(std::move(std::get<OneFilm>(one).film));
   } else {
-    const auto checked = planValues(options);
+    const auto checked = program::planValues(options);
     if (const auto* problem = std::get_if<std::string>(&checked)) return said(json, *problem, 2);
     values = std::get<plan::PlanValues>(checked);
     if (!options.films.empty()) {
-      auto read = readPlanFilms(options, values, progress);
-      if (const auto* failed = std::get_if<Failure>(&read)) return said(json, *failed);
+      auto read = plan::planFilms(program::filmsGiven(options), values, progress);
+      if (const auto* problem = std::get_if<plan::FilmProblem>(&read))
+        return said(json, filmFailure(*problem));
       films = std::move(std::get<std::vector<plan::PlanFilm>>(read));
     }
   }
@@ -166,9 +177,11 @@ Outcome runCheck(const Options& options, const media::Progress& progress, bool j
     return said(json, unreadableFileText(*unreadable), 1);
   std::vector<plan::EncodedFile>& files = std::get<std::vector<plan::EncodedFile>>(sized);
   if (!films.empty()) {
-    if (auto failed = weighEncodedFiles(files, progress)) return said(json, *failed);
+    if (auto problem = plan::weighEncodedFiles(files, progress))
+      return said(json, notWeighedText(*problem), 1);
   }
-  auto checked = plan::checkEncode(std::move(files), values.discMegabytes, films, values);
+  auto checked = plan::checkEncode(std::move(files), values.discMegabytes, films, values,
+                                   films.empty() ? std::nullopt : plan::playerLimit(films, values));
   if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
     return said(json, noVideoToCorrectText(*none), 1);
   const plan::EncodeCheck& check = std::get<plan::EncodeCheck>(checked);
@@ -224,21 +237,13 @@ Outcome runOneFilm(const Options& options, const std::optional<plan::FilmRead>& 
 // Without a film there are no streams to choose, and nothing would say the map went unused.
 // The fields (--as-typed) take no map even with a film, and say so themselves.
 std::optional<std::string> unusedMap(const Options& options) {
-  if (options.map.empty() || !options.films.empty() || options.asTyped) return std::nullopt;
-  const auto map = mapOf(options);
-  if (const auto* problem = std::get_if<std::string>(&map)) return *problem;
+  if (options.mapWords.empty() || !options.films.empty() || options.asTyped) return std::nullopt;
   return "--map chooses among a film's streams: give the film";
 }
 
 // One film, or its figures alone: the window's calculation.
 Outcome runCalculation(const Options& options, const media::Progress& progress, bool json) {
-  const auto least = minVideoKbps(options);
-  if (const auto* problem = std::get_if<std::string>(&least)) return said(json, *problem, 2);
-  const auto map = mapOf(options);
-  if (const auto* problem = std::get_if<std::string>(&map)) return said(json, *problem, 2);
-  const auto container = containerOf(options);
-  if (const auto* problem = std::get_if<std::string>(&container)) return said(json, *problem, 2);
-  const auto read = readOneFilm(options, std::get<plan::StreamMap>(map), progress);
+  const auto read = readOneFilm(options, progress);
   if (const auto* failed = std::get_if<Failure>(&read)) return said(json, *failed);
   const std::optional<plan::FilmRead>& film = std::get<std::optional<plan::FilmRead>>(read);
   return options.asTyped ? runAsTyped(options, film, json) : runOneFilm(options, film, json);
@@ -247,7 +252,7 @@ Outcome runCalculation(const Options& options, const media::Progress& progress, 
 }  // namespace
 
 Outcome run(const std::vector<std::string>& arguments, const media::Progress& progress) {
-  const Parsed parsed = parseOptions(arguments);
+  const program::Parsed parsed = program::parseOptions(arguments);
   if (!parsed.options) return said(parsed.json, parsed.error, 2);
   const Options& options = *parsed.options;
   if (options.help) return {helpText(), "", 0};

@@ -3,10 +3,12 @@
 
 #include <sstream>
 
-#include "output_text.h"
-#include "report_parts.h"
+#include "orvelane/report/output_text.h"
+#include "orvelane/report/report_parts.h"
 
 namespace orvelane::calc {
+
+using namespace report;
 
 using plan::EncodeCheck;
 using plan::EncodedFile;
@@ -16,7 +18,7 @@ namespace {
 // A share of the disc, in per cent to two decimals.
 std::string percentText(const Int128& part, const Int128& whole, char32_t separator) {
   if (whole == 0) return "-";
-  return fixed(plan::Wide(part) * 100 / plan::Wide(whole), 2, separator);
+  return fixed(plan::percentOf(part, whole), 2, separator);
 }
 
 std::string kbpsText(const plan::Rational& kbps, char32_t separator) {

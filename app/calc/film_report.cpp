@@ -4,10 +4,12 @@
 #include <sstream>
 
 #include "byte_report.h"
-#include "output_text.h"
-#include "report_parts.h"
+#include "orvelane/report/output_text.h"
+#include "orvelane/report/report_parts.h"
 
 namespace orvelane::calc {
+
+using namespace report;
 
 std::string explainText(const FilmCalculation& calculation, char32_t separator) {
   const auto& [inputs, in, b, result, size, film, container, inBytes] = calculation;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc_options.h"
+#include "help_text.h"
 #include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/disc_plan.h"

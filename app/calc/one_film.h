@@ -4,9 +4,9 @@
 #include <string>
 #include <variant>
 
-#include "calc_options.h"
 #include "input_texts.h"
 #include "orvelane/plan/disc_plan.h"
+#include "orvelane/program/command_line.h"
 
 namespace orvelane::calc {
 
@@ -20,6 +20,7 @@ struct OneFilm {
 };
 
 // film: what was read of the film, where one was; none gives the film by its figures alone.
-std::variant<OneFilm, std::string> oneFilm(const Options& options, const plan::FilmRead* film);
+std::variant<OneFilm, std::string> oneFilm(const program::Options& options,
+                                           const plan::FilmRead* film);
 
 }  // namespace orvelane::calc

@@ -5,11 +5,13 @@
 #include <sstream>
 
 #include "byte_report.h"
+#include "orvelane/report/output_text.h"
+#include "orvelane/report/report_parts.h"
 #include "orvelane/running_time.h"
-#include "output_text.h"
-#include "report_parts.h"
 
 namespace orvelane::calc {
+
+using namespace report;
 
 using plan::PlanFilm;
 using plan::PlanValues;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "option_checks.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
+#include "orvelane/program/disc_names.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::calc {
@@ -49,6 +49,11 @@ class NoRegistry : public RegistryApi {
   bool closeKey(RegKey) override { return true; }
 };
 
+// Thrown by the checks below, and caught where the fields are filled.
+struct Problem {
+  std::string message;
+};
+
 // What the command line gives each field; a field given nothing keeps its text.
 struct TypedFields {
   std::optional<std::string> disc, audio, overhead, creditsBitrate;
@@ -76,28 +81,29 @@ ClockTexts typedTime(const char* option, const std::string& value) {
   return {parts[0], parts[1], parts[2]};
 }
 
-TypedFields typed(const Options& options, const plan::FilmFigures& film) {
-  if (options.creditsLength)
+TypedFields typed(const program::Options& options, const plan::FilmFigures& film) {
+  const program::TypedTexts& given = options.typed;
+  if (given.creditsLength)
     throw Problem{"--as-typed takes --credits-start: the fields hold when the credits start"};
-  if (!options.map.empty()) throw Problem{"--as-typed takes no --map: the fields hold no streams"};
+  if (!options.mapWords.empty())
+    throw Problem{"--as-typed takes no --map: the fields hold no streams"};
   TypedFields fields;
-  if (options.disc) fields.disc = presetMegabytes(*options.disc).value_or(*options.disc);
-  if (options.audio.size() > 1)
+  if (given.disc) fields.disc = program::presetMegabytes(*given.disc).value_or(*given.disc);
+  if (given.audio.size() > 1)
     throw Problem{"--as-typed takes one --audio: the field holds one text"};
-  if (!options.audio.empty()) {
-    fields.audio = options.audio.front();
+  if (!given.audio.empty()) {
+    fields.audio = given.audio.front();
   } else if (film.audioKbps) {
     fields.audio = std::to_string(*film.audioKbps);
   }
-  fields.overhead = options.overhead;
-  fields.creditsBitrate = options.creditsBitrate;
-  if (options.runningTime) {
-    fields.runningTime = typedTime("--running-time", *options.runningTime);
+  fields.overhead = given.overhead;
+  fields.creditsBitrate = given.creditsBitrate;
+  if (given.runningTime) {
+    fields.runningTime = typedTime("--running-time", *given.runningTime);
   } else if (film.runningSeconds) {
     fields.runningTime = clockTexts(*film.runningSeconds);
   }
-  if (options.creditsStart)
-    fields.creditsStart = typedTime("--credits-start", *options.creditsStart);
+  if (given.creditsStart) fields.creditsStart = typedTime("--credits-start", *given.creditsStart);
   return fields;
 }
 
@@ -141,10 +147,14 @@ InputTexts inputsOf(const TForm1& form) {
 
 }  // namespace
 
-std::variant<TypedCalculation, Failure> calculateAsTyped(const Options& options,
+std::variant<TypedCalculation, Failure> calculateAsTyped(const program::Options& options,
                                                          const plan::FilmFigures& film) {
-  const auto fields = checked([&] { return typed(options, film); });
-  if (const auto* problem = std::get_if<std::string>(&fields)) return Failure{*problem, 2};
+  std::optional<TypedFields> fields;
+  try {
+    fields = typed(options, film);
+  } catch (const Problem& problem) {
+    return Failure{problem.message, 2};
+  }
   NoClipboard clipboard;
   FixedSeparator separator(options.decimalSeparator);
   NoShell shell;
@@ -152,7 +162,7 @@ std::variant<TypedCalculation, Failure> calculateAsTyped(const Options& options,
   NoRegistry registry;
   TForm1 form(Platform{clipboard, separator, shell, errors, registry});
   try {
-    fillIn(form, std::get<TypedFields>(fields));
+    fillIn(form, *fields);
   } catch (const Exception& error) {
     return Failure{errorBoxText(error.message()), 1};
   }

@@ -3,12 +3,12 @@
 
 #include <variant>
 
-#include "calc_options.h"
+#include "failure.h"
 #include "input_texts.h"
 #include "orvelane/bitrate.h"
 #include "orvelane/plan/film.h"
 #include "orvelane/plan/result.h"
-#include "outcome.h"
+#include "orvelane/program/command_line.h"
 
 namespace orvelane::calc {
 
@@ -22,7 +22,7 @@ struct TypedCalculation {
 };
 
 // What the film gives fills the fields that no option fills.
-std::variant<TypedCalculation, Failure> calculateAsTyped(const Options& options,
+std::variant<TypedCalculation, Failure> calculateAsTyped(const program::Options& options,
                                                          const plan::FilmFigures& film);
 
 }  // namespace orvelane::calc

@@ -11,14 +11,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-struct Named {
-  std::string_view name;
-  Container container;
-};
-constexpr std::array kNames{Named{"mkv", Container::Matroska}, Named{"mp4", Container::Mp4},
-                            Named{"ts", Container::Ts}, Named{"m2ts", Container::M2ts},
-                            Named{"vob", Container::Vob}};
-
 Rational bytesPerFrame(const Rational& kbps, const Rational& perSecond) {
   return perSecond > 0 ? kbps * kBytesPerKilobit / perSecond : Rational(0);
 }
@@ -209,32 +201,6 @@ Added added(Container container, const MuxedFilm& film, const Rational& videoKbp
 
 }  // namespace
 
-std::optional<Container> containerNamed(std::string_view name) {
-  for (const Named& named : kNames)
-    if (named.name == name) return named.container;
-  return std::nullopt;
-}
-
-std::string_view nameOf(Container container) {
-  for (const Named& named : kNames)
-    if (named.container == container) return named.name;
-  return {};
-}
-
-std::string containerNames() {
-  std::string names;
-  for (const Named& named : kNames)
-    names += (names.empty() ? "" : ", ") + std::string(named.name);
-  return names;
-}
-
-std::span<const Container> containers() {
-  static constexpr std::array kAll{Container::Matroska, Container::Mp4, Container::Ts,
-                                   Container::M2ts, Container::Vob};
-  static_assert(kAll.size() == kNames.size());
-  return kAll;
-}
-
 ContainerBytes containerBytes(Container container, const MuxedFilm& film, const Rational& videoKbps,
                               bool largeFile) {
   return added(container, film, videoKbps > 0 ? videoKbps : Rational(0), largeFile);
@@ -252,21 +218,6 @@ std::int64_t overheadKbps(Container container, std::span<const MuxedFilm> films,
   }
   if (seconds <= 0) return 0;
   return static_cast<std::int64_t>(ceilOf(bytes / kBytesPerKilobit / seconds));
-}
-
-std::optional<FormatCeiling> ceilingOf(Container container) {
-  switch (container) {
-    case Container::Vob:
-      // A program stream of 10.08 Mbit/s, its video at most 9.8, MPEG-2 MP@ML's buffer of
-      // 1,835,008 bits.
-      return FormatCeiling{9800, "DVD-Video", 10080, 1835};
-    case Container::M2ts:
-      // A transport stream of 48 Mbit/s, its video at most 40; H.264 level 4.1's buffer as
-      // Blu-ray holds it, 30,000 kbit.
-      return FormatCeiling{40000, "Blu-ray", 48000, 30000};
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace orvelane::plan

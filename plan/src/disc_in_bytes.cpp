@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orvelane/disc_bytes.h"
+#include "orvelane/plan/plan_inputs.h"
 
 namespace orvelane::plan {
 
@@ -105,7 +106,7 @@ PlannedSize plannedSizeOf(const BytePlan& plan) {
     size.parts.push_back(film.total());
   size.fits = size.bytes <= size.discBytes;
   size.mebibytes = Wide(size.bytes) / kBytesPerMegabyte;
-  if (size.discBytes > 0) size.percentOfDisc = Wide(size.bytes) * 100 / Wide(size.discBytes);
+  if (size.discBytes > 0) size.percentOfDisc = percentOf(size.bytes, size.discBytes);
   return size;
 }
 

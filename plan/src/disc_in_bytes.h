@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "orvelane/plan/disc_plan.h"
+#include "orvelane/plan/planned_disc.h"
 
 namespace orvelane::plan {
 

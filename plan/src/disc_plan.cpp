@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "disc_in_bytes.h"
-#include "orvelane/plan/films_together.h"
 
 namespace orvelane::plan {
 
@@ -24,24 +23,6 @@ std::vector<SizePart> sizeParts(std::span<const PlanFilm> films, const PlanValue
 
 }  // namespace
 
-BitrateInputs planInputs(std::span<const PlanFilm> films, const PlanValues& values) {
-  std::int64_t credits = 0;
-  std::vector<TimedBitrate> audio;
-  for (const PlanFilm& film : films) {
-    credits += film.creditsSeconds;
-    audio.push_back({film.audioKbps, film.runningSeconds});
-  }
-  const FilmsTogether together = filmsTogether(audio);
-  BitrateInputs in;
-  in.discMegabytes = values.discMegabytes;
-  in.overheadKbps = values.overheadKbps;
-  in.creditsKbps = values.creditsKbps;
-  in.runningSeconds = together.runningSeconds;
-  in.creditsSeconds = together.runningSeconds - credits;
-  in.audioKbps = together.audioKbps;
-  return in;
-}
-
 DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
   if (values.container) return planDiscInBytes(films, values);
   DiscPlan plan;
@@ -55,6 +36,10 @@ DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
     plan.otherBytes += part.otherKilobits * kBytesPerKilobit;
   plan.belowTheLeast = kbps < values.minVideoKbps;
   return plan;
+}
+
+std::optional<PlayerLimit> playerLimit(std::span<const PlanFilm> films, const PlanValues& values) {
+  return playerLimitOf(films, values);
 }
 
 }  // namespace orvelane::plan

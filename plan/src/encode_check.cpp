@@ -45,7 +45,8 @@ std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
 std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
                                                         std::int64_t discMegabytes,
                                                         std::span<const PlanFilm> films,
-                                                        const PlanValues& values) {
+                                                        const PlanValues& values,
+                                                        const std::optional<PlayerLimit>& limit) {
   EncodeCheck check;
   check.files = std::move(files);
   for (const EncodedFile& file : check.files)
@@ -97,9 +98,8 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
   if (kbps > 0) {
     Result result = encodedResult(extendedAtMost(kbps), values.integer, values.separator);
     // Held where the plan's players hold it.
-    const DiscPlan plan = planDisc(films, values);
-    if (plan.bytes && plan.bytes->limit && result.kbps > Extended(plan.bytes->limit->maxrateKbps)) {
-      second.heldToKbps = plan.bytes->limit->maxrateKbps;
+    if (limit && result.kbps > Extended(limit->maxrateKbps)) {
+      second.heldToKbps = limit->maxrateKbps;
       result = shownResult(Extended(*second.heldToKbps), values.separator);
     }
     second.kbps = result;

@@ -34,4 +34,8 @@ Wide wideOf(const Rational& value) {
   return Wide(numerator(value)) / Wide(denominator(value));
 }
 
+Wide percentOf(const Int128& part, const Int128& whole) {
+  return Wide(part) * 100 / Wide(whole);
+}
+
 }  // namespace orvelane::plan

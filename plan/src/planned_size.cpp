@@ -51,7 +51,7 @@ PlannedSize plannedSize(std::span<const SizePart> films, const Extended& videoKb
   size.fits = exactTotal * kBytesPerKilobit <= cpp_int(size.discBytes) << shift &&
               size.bytes <= size.discBytes;
   size.mebibytes = Wide(size.bytes) / kBytesPerMegabyte;
-  if (size.discBytes > 0) size.percentOfDisc = Wide(size.bytes) * 100 / Wide(size.discBytes);
+  if (size.discBytes > 0) size.percentOfDisc = percentOf(size.bytes, size.discBytes);
   return size;
 }
 

@@ -7,8 +7,8 @@
 
 namespace orvelane::plan {
 
-std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
-                                         const PlanValues& values) {
+std::variant<DiscStarts, const PlanFilm*> splitOrTooBig(std::span<const PlanFilm> films,
+                                                        const PlanValues& values) {
   const std::size_t n = films.size();
   // The bitrate of films [first, end) on one disc, where they fit it.
   std::vector<std::vector<std::optional<Extended>>> bitrate(n);
@@ -53,6 +53,16 @@ std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
       return starts;
     }
   }
+  // Films that each fit a disc alone fit a disc each: a film does not.
+  for (std::size_t i = 0; i < n; ++i)
+    if (!bitrate[i][i + 1]) return &films[i];
+  return nullptr;
+}
+
+std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films,
+                                         const PlanValues& values) {
+  auto split = splitOrTooBig(films, values);
+  if (auto* starts = std::get_if<DiscStarts>(&split)) return std::move(*starts);
   return std::nullopt;
 }
 

@@ -8,19 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "orvelane/plan/container_row.h"
 #include "orvelane/plan/numbers.h"
 
 namespace orvelane::plan {
-
-// What a film is muxed into, as ffmpeg and mkvmerge write each.
-enum class Container { Matroska, Mp4, Ts, M2ts, Vob };
-
-// --container names: mkv, mp4, ts, m2ts, vob.
-std::optional<Container> containerNamed(std::string_view name);
-std::string_view nameOf(Container container);
-std::string containerNames();
-// Every container, in the order of their names.
-std::span<const Container> containers();
 
 // One kept audio or subtitle stream.
 struct StreamRate {
@@ -62,16 +53,5 @@ struct ContainerBytes {
 };
 ContainerBytes containerBytes(Container container, const MuxedFilm& film, const Rational& videoKbps,
                               bool largeFile);
-
-// What a disc format's players read, where the container is one's: the fastest video, the
-// fastest multiplex (the video, every other stream and the container's own bytes, counted as the
-// file holds them), and the video buffer an encoder must keep to.
-struct FormatCeiling {
-  std::int64_t videoKbps = 0;
-  std::string_view format;
-  std::int64_t multiplexKbps = 0;
-  std::int64_t bufferKbit = 0;
-};
-std::optional<FormatCeiling> ceilingOf(Container container);
 
 }  // namespace orvelane::plan

@@ -24,5 +24,7 @@ boost::multiprecision::cpp_int floorOf(const Rational& value);
 boost::multiprecision::cpp_int ceilOf(const Rational& value);
 // To as many digits as a report prints.
 Wide wideOf(const Rational& value);
+// What share of a whole a part is, in percent; the whole more than 0.
+Wide percentOf(const Int128& part, const Int128& whole);
 
 }  // namespace orvelane::plan

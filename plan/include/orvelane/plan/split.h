@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "orvelane/plan/disc_plan.h"
@@ -16,6 +17,10 @@ using DiscStarts = std::vector<std::size_t>;
 // The fewest discs that carry the films in their order, each disc fitting; of those, the cut whose
 // lowest bitrate is highest. None when a film does not fit a disc alone.
 std::optional<DiscStarts> splitOntoDiscs(std::span<const PlanFilm> films, const PlanValues& values);
+
+// The same cut, or where there is none, the first film that does not fit a disc alone.
+std::variant<DiscStarts, const PlanFilm*> splitOrTooBig(std::span<const PlanFilm> films,
+                                                        const PlanValues& values);
 
 // The first film that does not fit a disc alone, where one does not.
 const PlanFilm* firstFilmTooBig(std::span<const PlanFilm> films, const PlanValues& values);

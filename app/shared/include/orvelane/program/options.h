@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orvelane/plan/container_row.h"
+#include "orvelane/plan/stream_map.h"
+
+// The two command lines' options, each value checked and typed.
+namespace orvelane::program {
+
+// Which program's options: orvelane-encode takes those that plan and its own, and none that
+// print a plan's steps or weigh files (it does both itself).
+enum class Program { Calc, Encode };
+
+// A whole number as given and its value: a report shows what was typed.
+struct Figure {
+  std::string text;
+  std::int64_t value = 0;
+};
+
+// The values' texts as given: what --as-typed types into the window's fields, which the window
+// cleans itself, and what a message quotes.
+struct TypedTexts {
+  std::optional<std::string> disc, creditsBitrate, overhead, runningTime, creditsStart,
+      creditsLength;
+  std::vector<std::string> audio;
+};
+
+struct Options {
+  // What plans, which both programs take.
+  std::optional<Figure> discMegabytes;         // a disc name's, or as given
+  std::vector<std::int64_t> audioTracks;       // one per audio track
+  std::optional<std::int64_t> audioKbps;       // the tracks summed
+  std::optional<Figure> creditsBitrate;        // Kbps
+  std::optional<Figure> overhead;              // Kbps
+  std::optional<plan::Container> container;    // what the film will be muxed into
+  std::optional<plan::Rational> frameRate;     // the video's frames a second, where not the film's
+  std::optional<std::int64_t> runningSeconds;  // up to 23:59:59, more than 0
+  std::optional<std::int64_t> creditsStartSeconds;
+  std::optional<std::int64_t> creditsLengthSeconds;  // more than 0
+  std::int64_t minVideoKbps = 1;
+  plan::StreamMap map;                // the streams kept
+  std::vector<std::string> mapWords;  // as given
+  bool split = false;
+  std::vector<std::string> films;  // in the order given
+
+  // orvelane-calc's own.
+  std::vector<std::string> check;  // encoded files, to weigh against the disc
+  char32_t decimalSeparator = U'.';
+  enum class Output { Result, Explain, Json } output = Output::Result;
+  bool integer = false;
+  bool asTyped = false;
+  TypedTexts typed;
+
+  // orvelane-encode's own.
+  std::optional<std::string> outputFolder;
+  std::optional<std::string> preset;  // x264's
+  bool force = false;
+  bool dryRun = false;
+  bool quiet = false;
+
+  bool help = false;
+  bool version = false;
+};
+
+}  // namespace orvelane::program

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "orvelane/plan/byte_plan.h"
+#include "orvelane/plan/container_row.h"
+#include "orvelane/plan/film_rate.h"
+
+// The ffmpeg command lines of one film's two passes: x264 for every container but a DVD's, which
+// takes MPEG-2 at a DVD frame size and rate; the kept streams copied.
+namespace orvelane::encoder {
+
+struct EncodeJob {
+  std::string film;
+  std::vector<int> keptStreams;  // the source's stream indexes, in the film's order
+  plan::Container container = plan::Container::Matroska;
+  plan::Rational framesPerSecond;  // the film's
+  std::string preset = "medium";   // x264's
+  std::optional<plan::PlayerLimit> limit;
+  std::string passLog;  // the prefix of the pass logs
+  std::string output;
+};
+
+// The frame size and rate a film is encoded at, where its container's players take only some: the
+// first whose rate is the film's or half of it, else the last. None: the film's own.
+const plan::PictureFormat* pictureFor(const plan::ContainerRow& row,
+                                      const plan::Rational& filmFramesPerSecond);
+// The frame rate the film is encoded at, which the plan counts the packets of.
+plan::Rational encodedFrameRate(plan::Container container,
+                                const plan::Rational& filmFramesPerSecond);
+
+// pass 1 or 2; the first word is "ffmpeg". With progress, ffmpeg writes it to its stdout.
+std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,
+                                       bool progress);
+
+// The kept streams alone, copied into the container without a packet: ffmpeg's muxer says
+// whether it takes their codecs before a pass is spent on the film.
+std::vector<std::string> copyCheckArguments(const EncodeJob& job);
+
+// As a POSIX shell reads them back.
+std::string shellQuoted(std::span<const std::string> words);
+
+}  // namespace orvelane::encoder

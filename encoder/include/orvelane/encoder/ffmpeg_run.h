@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ffmpeg run as a child, in a process group of its own: its progress read as it comes, the last
+// lines it said kept for a failure, and stopped when the user presses Ctrl-C.
+namespace orvelane::encoder {
+
+// The program's path where it is on PATH, as a shell would find it.
+std::optional<std::string> findOnPath(const std::string& name);
+
+struct FfmpegProgress {
+  std::int64_t outTimeUs = 0;
+  double speed = 0;  // times real time; 0 where not yet known
+};
+
+struct FfmpegRun {
+  enum class Outcome { Done, Failed, Interrupted } outcome = Outcome::Done;
+  std::string why;                     // where it failed: its status or signal
+  std::vector<std::string> lastLines;  // of what it said on stderr
+  std::string out;                     // its stdout, where no progress was asked for
+};
+
+// arguments[0] is replaced by the executable. progress: called with each report ffmpeg writes
+// to its stdout ("-progress pipe:1"); without it, stdout is kept.
+FfmpegRun runFfmpeg(const std::string& executable, std::vector<std::string> arguments,
+                    const std::function<void(const FfmpegProgress&)>& progress = {});
+
+}  // namespace orvelane::encoder

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+
+#include "orvelane/encoder/disc_loop.h"
+#include "orvelane/encoder/film_job.h"
+#include "orvelane/encoder/progress_report.h"
+
+namespace orvelane::encoder {
+
+// The disc loop's steps for real: ffmpeg's two passes with their progress shown, the files
+// weighed by the film reader, hidden files renamed when whole and removed otherwise.
+class FfmpegSteps : public EncodeSteps {
+ public:
+  FfmpegSteps(std::string ffmpeg, EncodeSettings settings, ProgressReport& progress)
+      : ffmpeg_(std::move(ffmpeg)), settings_(std::move(settings)), progress_(progress) {}
+
+  std::optional<Stop> begin(Disc& disc) override;
+  std::optional<Stop> encodeFilm(const Disc& disc, std::size_t film, const plan::FilmRate& rate,
+                                 bool firstPassToo, const std::string& label) override;
+  std::variant<Weighed, Stop> weigh(const Disc& disc,
+                                    std::span<const std::int64_t> creditsStarts) override;
+  std::optional<Stop> keep(const Disc& disc) override;
+  void discard(const Disc& disc) override;
+  void say(const std::string& line) override;
+  bool interrupted() const override;
+
+ private:
+  std::string ffmpeg_;
+  EncodeSettings settings_;
+  ProgressReport& progress_;
+};
+
+}  // namespace orvelane::encoder

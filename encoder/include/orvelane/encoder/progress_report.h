@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "orvelane/encoder/ffmpeg_run.h"
+
+// How far the encodes have come: on a terminal one line, rewritten; otherwise a line now and
+// then; nothing when asked to be quiet.
+namespace orvelane::encoder {
+
+class ProgressReport {
+ public:
+  enum class Mode { Terminal, Lines, Quiet };
+  explicit ProgressReport(Mode mode) : mode_(mode) {}
+  ~ProgressReport() { clear(); }
+  ProgressReport(const ProgressReport&) = delete;
+  ProgressReport& operator=(const ProgressReport&) = delete;
+
+  // What is being done: "film 1 of 2, pass 1", over so many seconds of film.
+  void begin(std::string what, double seconds);
+  void update(const FfmpegProgress& progress);
+  // A line of its own, between progress lines.
+  void say(const std::string& line);
+  void clear();
+
+ private:
+  Mode mode_;
+  std::string what_;
+  double seconds_ = 0;
+  std::size_t shown_ = 0;  // the width of the line on the terminal
+  std::chrono::steady_clock::time_point lastLine_{};
+};
+
+}  // namespace orvelane::encoder

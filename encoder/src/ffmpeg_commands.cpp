@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/encoder/ffmpeg_commands.h"
+
+#include "orvelane/plan/container_row.h"
+
+namespace orvelane::encoder {
+
+namespace {
+
+using boost::multiprecision::cpp_int;
+using plan::floorOf;
+using plan::Rational;
+
+std::string kbpsArgument(const Rational& kbps) {
+  return floorOf(kbps).str() + "k";
+}
+
+void append(std::vector<std::string>& out, std::span<const std::string_view> words) {
+  for (const std::string_view word : words)
+    out.emplace_back(word);
+}
+
+// x264's zones count frames: the credits from their first frame to past the last.
+std::string zones(const plan::FilmRate& rate, const Rational& framesPerSecond) {
+  if (!rate.creditsStartSeconds || !rate.creditsRatio) return {};
+  const cpp_int start = floorOf(*rate.creditsStartSeconds * framesPerSecond);
+  const cpp_int end = floorOf(rate.spanSeconds * framesPerSecond) + 1;
+  // Six decimals: x264 reads the share as a float.
+  const cpp_int millionths = floorOf(*rate.creditsRatio * 1'000'000);
+  const cpp_int whole = millionths / 1'000'000;
+  const cpp_int rest = millionths % 1'000'000;
+  std::string share = whole.str() + ".";
+  const std::string fraction = rest.str();
+  share += std::string(6 - fraction.size(), '0') + fraction;
+  return "zones=" + start.str() + "," + end.str() + ",b=" + share;
+}
+
+// The row's x264 settings, a keyframe a second where it asks for one.
+std::string formatParams(std::string_view params, const Rational& framesPerSecond) {
+  std::string text(params);
+  const std::string_view mark = "{keyint}";
+  if (const auto at = text.find(mark); at != std::string::npos) {
+    const cpp_int keyint = floorOf(framesPerSecond) > 0 ? floorOf(framesPerSecond) : 1;
+    text.replace(at, mark.size(), keyint.str());
+  }
+  return text;
+}
+
+std::string scaledTo(const plan::PictureFormat& picture) {
+  const std::string fps =
+      picture.rateDenominator == 1
+          ? std::to_string(picture.rateNumerator)
+          : std::to_string(picture.rateNumerator) + "/" + std::to_string(picture.rateDenominator);
+  return "fps=" + fps + ",scale=" + std::to_string(picture.width) + ":" +
+         std::to_string(picture.height);
+}
+
+void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
+                    const plan::FilmRate& rate) {
+  const plan::ContainerRow& row = plan::rowOf(job.container);
+  out.insert(out.end(), {"-c:v", std::string(row.encoderName)});
+  if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond)) {
+    // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
+    // take the film's frames as they come, and its log would not match the second pass's.
+    out.insert(out.end(),
+               {"-vf", scaledTo(*picture), "-g", std::to_string(picture->keyframeFrames)});
+  }
+  if (row.encoder == plan::VideoEncoder::X264) out.insert(out.end(), {"-preset", job.preset});
+  if (row.encoder == plan::VideoEncoder::Mpeg2) append(out, row.encoderOptions);
+  out.insert(out.end(), {"-b:v", kbpsArgument(rate.averageKbps)});
+  if (row.encoder == plan::VideoEncoder::X264) {
+    std::string params = zones(rate, job.framesPerSecond);
+    if (!row.x264Params.empty()) {
+      params += std::string(params.empty() ? "" : ":") +
+                formatParams(row.x264Params, job.framesPerSecond);
+    }
+    append(out, row.encoderOptions);
+    if (!params.empty()) out.insert(out.end(), {"-x264-params", params});
+  }
+  if (job.limit) {
+    out.insert(out.end(), {"-maxrate", std::to_string(job.limit->maxrateKbps) + "k", "-bufsize",
+                           std::to_string(job.limit->ceiling.bufferKbit) + "k"});
+  }
+}
+
+void formatArguments(std::vector<std::string>& out, plan::Container container) {
+  const plan::ContainerRow& row = plan::rowOf(container);
+  out.insert(out.end(), {"-f", std::string(row.muxer)});
+  // A program stream is muxed at its players' rate; a transport stream as it comes.
+  if (row.muxedAtPlayersRate && row.ceiling)
+    out.insert(out.end(), {"-muxrate", std::to_string(row.ceiling->multiplexKbps) + "k"});
+  append(out, row.muxerOptions);
+}
+
+}  // namespace
+
+const plan::PictureFormat* pictureFor(const plan::ContainerRow& row,
+                                      const Rational& filmFramesPerSecond) {
+  if (row.pictures.empty()) return nullptr;
+  // The first whose rate is the film's, or half of it; else the last, which takes every rate.
+  for (const plan::PictureFormat& picture : row.pictures) {
+    const Rational rate = picture.rate();
+    if (filmFramesPerSecond == rate || filmFramesPerSecond == 2 * rate) return &picture;
+  }
+  return &row.pictures.back();
+}
+
+Rational encodedFrameRate(plan::Container container, const Rational& filmFramesPerSecond) {
+  const plan::PictureFormat* picture = pictureFor(plan::rowOf(container), filmFramesPerSecond);
+  return picture ? picture->rate() : filmFramesPerSecond;
+}
+
+std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,
+                                       bool progress) {
+  std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
+  if (progress) out.insert(out.end(), {"-progress", "pipe:1", "-nostats"});
+  // A file name is never read as a protocol: "http:x.mkv" or "a: b.mkv" is a local file too.
+  out.insert(out.end(), {"-y", "-i", "file:" + job.film, "-map", "0:v:0"});
+  if (pass == 2) {
+    for (const int stream : job.keptStreams)
+      out.insert(out.end(), {"-map", "0:" + std::to_string(stream)});
+  }
+  videoArguments(out, job, rate);
+  // The frames as they come, in both passes alike: a muxer that filled gaps would add frames
+  // the first pass never saw.
+  out.insert(out.end(), {"-fps_mode", "passthrough"});
+  // On the film's own clock too: rounded to ticks of a frame, Matroska's milliseconds put two
+  // frames of 23.976 on one tick where the film starts a few ms in (AAC's priming), and x264's
+  // rate control, timing its buffer by them, then spends a fraction of the bitrate asked. A
+  // format's own frame rate takes its ticks, which its filter gives.
+  if (plan::rowOf(job.container).pictures.empty())
+    out.insert(out.end(), {"-enc_time_base:v", "-1"});
+  out.insert(out.end(), {"-pass", std::to_string(pass), "-passlogfile", job.passLog});
+  if (pass == 1) {
+    out.insert(out.end(), {"-an", "-sn", "-f", "null", "-"});
+    return out;
+  }
+  out.insert(out.end(), {"-c:a", "copy", "-c:s", "copy"});
+  formatArguments(out, job.container);
+  out.push_back("file:" + job.output);
+  return out;
+}
+
+std::vector<std::string> copyCheckArguments(const EncodeJob& job) {
+  std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
+                               "error",  "-y",       "-i",           "file:" + job.film};
+  for (const int stream : job.keptStreams)
+    out.insert(out.end(), {"-map", "0:" + std::to_string(stream)});
+  out.insert(out.end(), {"-c", "copy", "-t", "0"});
+  formatArguments(out, job.container);
+  out.push_back("/dev/null");
+  return out;
+}
+
+std::string shellQuoted(std::span<const std::string> words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_-+=/.,:@%") == std::string::npos;
+    if (plain) {
+      line += word;
+      continue;
+    }
+    line += '\'';
+    for (const char c : word) {
+      if (c == '\'') {
+        line += "'\\''";
+      } else {
+        line += c;
+      }
+    }
+    line += '\'';
+  }
+  return line;
+}
+
+}  // namespace orvelane::encoder

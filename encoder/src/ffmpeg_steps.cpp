@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/encoder/ffmpeg_steps.h"
+
+#include <system_error>
+
+#include "orvelane/encoder/ffmpeg_run.h"
+#include "orvelane/encoder/interrupts.h"
+#include "orvelane/plan/weighing.h"
+#include "orvelane/report/plan_messages.h"
+
+namespace orvelane::encoder {
+
+namespace {
+
+void removePassLogs(const OutputFile& file) {
+  if (file.passLog.empty()) return;
+  const std::string prefix = pathText(file.passLog.filename());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.passLog.parent_path(), error)) {
+    if (pathText(entry.path().filename()).starts_with(prefix)) {
+      std::error_code ignored;
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
+Stop failed(const std::string& what, const FfmpegRun& run) {
+  return {"ffmpeg failed (" + run.why + ") " + what + ":", 1, run.lastLines};
+}
+
+}  // namespace
+
+std::optional<Stop> FfmpegSteps::begin(Disc& disc) {
+  for (OutputFile& file : disc.files)
+    if (auto problem = reserveTemporary(file)) return Stop{*problem};
+  return std::nullopt;
+}
+
+std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
+                                            const plan::FilmRate& rate, bool firstPassToo,
+                                            const std::string& label) {
+  const plan::PlanFilm& source = disc.films[i];
+  const EncodeJob job = jobFor(source, disc, disc.files[i], settings_, false);
+  const double seconds = static_cast<double>(rate.spanSeconds);
+  for (int pass = firstPassToo ? 1 : 2; pass <= 2; ++pass) {
+    progress_.begin(label + ", pass " + std::to_string(pass), seconds);
+    const FfmpegRun run =
+        runFfmpeg(ffmpeg_, passArguments(job, rate, pass, true),
+                  [this](const FfmpegProgress& report) { progress_.update(report); });
+    progress_.clear();
+    if (run.outcome == FfmpegRun::Outcome::Interrupted) return interruptedStop();
+    if (run.outcome == FfmpegRun::Outcome::Failed)
+      return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
+  }
+  return std::nullopt;
+}
+
+std::variant<Weighed, Stop> FfmpegSteps::weigh(const Disc& disc,
+                                               std::span<const std::int64_t> creditsStarts) {
+  std::vector<std::string> paths;
+  for (const OutputFile& file : disc.files)
+    paths.push_back(pathText(file.temporary));
+  auto sized = plan::encodedFiles(paths);
+  if (const auto* unreadable = std::get_if<plan::UnreadableFile>(&sized))
+    return Stop{report::unreadableFileText(*unreadable)};
+  Weighed weighed{std::move(std::get<std::vector<plan::EncodedFile>>(sized)), {}};
+  if (auto problem = plan::weighEncodedFiles(weighed.files, {}, creditsStarts))
+    return Stop{report::notWeighedText(*problem)};
+  for (const plan::EncodedFile& file : weighed.files)
+    weighed.creditsVideoBytes.push_back(file.weight ? file.weight->videoBytesAfterSplit : 0);
+  return weighed;
+}
+
+std::optional<Stop> FfmpegSteps::keep(const Disc& disc) {
+  for (const OutputFile& file : disc.files)
+    removePassLogs(file);
+  for (const OutputFile& file : disc.files) {
+    std::error_code error;
+    std::filesystem::rename(file.temporary, file.final, error);
+    if (error) return Stop{pathText(file.final) + ": " + error.message()};
+  }
+  return std::nullopt;
+}
+
+void FfmpegSteps::discard(const Disc& disc) {
+  for (const OutputFile& file : disc.files) {
+    std::error_code ignored;
+    if (!file.temporary.empty()) std::filesystem::remove(file.temporary, ignored);
+    removePassLogs(file);
+  }
+}
+
+void FfmpegSteps::say(const std::string& line) {
+  progress_.say(line);
+}
+
+bool FfmpegSteps::interrupted() const {
+  return encoder::interrupted();
+}
+
+}  // namespace orvelane::encoder

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/encoder/film_job.h"
+
+#include <algorithm>
+
+namespace orvelane::encoder {
+
+EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile& file,
+                 const EncodeSettings& settings, bool dryRun) {
+  EncodeJob job;
+  job.film = film.read.path;
+  if (film.read.kept) {
+    for (const media::AudioStream& stream : film.read.kept->audio)
+      job.keptStreams.push_back(stream.streamIndex);
+    for (const media::AudioStream& stream : film.read.kept->subtitles)
+      job.keptStreams.push_back(stream.streamIndex);
+    std::ranges::sort(job.keptStreams);
+  }
+  job.container = settings.container;
+  const auto& rate = *film.read.facts.videoFrameRate;
+  job.framesPerSecond = plan::Rational(rate.numerator, rate.denominator);
+  job.preset = settings.preset;
+  if (disc.plan.bytes) job.limit = disc.plan.bytes->limit;
+  job.passLog =
+      pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")
+                      : file.passLog);
+  job.output = pathText(dryRun ? file.final : file.temporary);
+  return job;
+}
+
+}  // namespace orvelane::encoder

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/encoder/progress_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "orvelane/running_time.h"
+
+namespace orvelane::encoder {
+
+namespace {
+
+constexpr auto kLinesApart = std::chrono::seconds(10);
+
+void write(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void ProgressReport::begin(std::string what, double seconds) {
+  what_ = std::move(what);
+  seconds_ = seconds;
+  lastLine_ = {};
+  update({});
+}
+
+void ProgressReport::update(const FfmpegProgress& progress) {
+  if (mode_ == Mode::Quiet) return;
+  const double done = seconds_ > 0 ? std::clamp(progress.outTimeUs / 1e6 / seconds_, 0.0, 1.0) : 0;
+  std::string line =
+      "orvelane-encode: " + what_ + ": " + std::to_string(static_cast<int>(done * 100)) + " %";
+  if (progress.speed > 0) {
+    char speed[32];
+    std::snprintf(speed, sizeof speed, ", %.2fx, ", progress.speed);
+    const auto left = static_cast<std::int64_t>(
+        std::ceil((seconds_ - progress.outTimeUs / 1e6) / progress.speed));
+    line += speed + clockText(std::max<std::int64_t>(left, 0)) + " left";
+  }
+  if (mode_ == Mode::Lines) {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastLine_ != std::chrono::steady_clock::time_point{} && now - lastLine_ < kLinesApart)
+      return;
+    lastLine_ = now;
+    write(line + "\n");
+    return;
+  }
+  const std::size_t width = line.size();
+  line.resize(std::max(width, shown_), ' ');
+  shown_ = width;
+  write("\r" + line);
+}
+
+void ProgressReport::say(const std::string& line) {
+  if (mode_ == Mode::Quiet) return;
+  clear();
+  write("orvelane-encode: " + line + "\n");
+}
+
+void ProgressReport::clear() {
+  if (mode_ != Mode::Terminal || shown_ == 0) return;
+  write("\r" + std::string(shown_, ' ') + "\r");
+  shown_ = 0;
+}
+
+}  // namespace orvelane::encoder

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/encoder/stream_fit.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "orvelane/plan/container_row.h"
+
+namespace orvelane::encoder {
+
+std::optional<std::string> streamThatDoesNotFit(const plan::FilmRead& film,
+                                                plan::Container container) {
+  if (!film.kept) return std::nullopt;
+  const plan::ContainerRow& row = plan::rowOf(container);
+  const auto first = [&](const std::vector<media::AudioStream>& streams,
+                         std::span<const std::string_view> codecs,
+                         const char* kind) -> std::optional<std::string> {
+    for (const media::AudioStream& stream : streams) {
+      if (std::ranges::find(codecs, std::string_view(stream.codec)) == codecs.end()) {
+        return film.path + ": " + kind + " stream " + std::to_string(stream.streamIndex) + " (" +
+               stream.codec + ") cannot be copied into " + std::string(row.name) +
+               "; leave it out with --map, or convert it first";
+      }
+    }
+    return std::nullopt;
+  };
+  if (row.audioCodecs) {
+    if (auto audio = first(film.kept->audio, *row.audioCodecs, "audio")) return audio;
+  }
+  return first(film.kept->subtitles, row.subtitleCodecs, "subtitle");
+}
+
+}  // namespace orvelane::encoder
