@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What only Windows has: a command line to split, batch files, and the job its children live in.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,11 @@
 #include "scripted_child.h"
 
 #ifdef _WIN32
+#include <windows.h>
+// After windows.h, which they need.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #else
 #include <signal.h>
 #include <unistd.h>
@@ -78,9 +79,10 @@ void startGrandchild() {
 // Ctrl-C, as this program's own console or terminal would send it.
 void interruptSelf() {
 #ifdef _WIN32
-  // Run without a console, the child makes one of its own to send Ctrl-C on.
-  if (::AllocConsole() == 0 || ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) == 0) {
-    write(stdout, "no console\n");
+  // CREATE_NO_WINDOW gives the child a console of its own, with no window: Ctrl-C on it reaches
+  // this program alone.
+  if (::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) == 0) {
+    write(stdout, "no console " + std::to_string(::GetLastError()) + "\n");
     std::exit(4);
   }
 #else
