@@ -77,11 +77,36 @@ void signalChild(pid_t child, int signal) {
 }
 
 // Whether the child has ended, left unreaped so that its pid, and so its group's id, stays ours.
+// A child someone else reaped (ECHILD) has ended too, and is not waited for forever.
 bool hasEnded(pid_t child) {
   siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == child;
+  if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return errno == ECHILD;
+  return info.si_pid == child;
 }
+
+// Should a callback throw, the child and its group are ended and reaped all the same.
+class ReapedChild {
+ public:
+  explicit ReapedChild(pid_t child) : child_(child) {}
+  ~ReapedChild() {
+    if (child_ == 0) return;
+    ::kill(-child_, SIGKILL);
+    wait();
+  }
+  ReapedChild(const ReapedChild&) = delete;
+  ReapedChild& operator=(const ReapedChild&) = delete;
+  int wait() {
+    const pid_t child = std::exchange(child_, 0);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+
+ private:
+  pid_t child_;
+};
 
 class SpawnSettings {
  public:
@@ -167,6 +192,7 @@ ProcessEnd runProcess(const std::filesystem::path& executable,
   }
   outWrite.reset();
   errWrite.reset();
+  ReapedChild reaped(child);
 
   OutputLines outLines(output.stdoutLine), errLines(output.stderrLine);
   Fd* reads[2] = {&outRead, &errRead};
@@ -209,9 +235,7 @@ ProcessEnd runProcess(const std::filesystem::path& executable,
   outLines.finish();
   errLines.finish();
 
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = reaped.wait();
   if (stopping) return {ProcessEnd::How::Stopped, {}};
   if (!lost.empty()) return {ProcessEnd::How::Failed, lost};
   return endOf(status);

@@ -2,10 +2,14 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cwctype>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "orvelane/encoder/process.h"
 #include "orvelane/encoder/windows_command_line.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,19 @@ TEST(ProcessStopTest, ChildThatIgnoresInterruptsIsStoppedAllTheSame) {
   const ProcessEnd end = runProcess(thisProgram(), childArguments("deaf"), recorded.output(),
                                     [&] { return child != 0; });
   EXPECT_EQ(end.how, How::Stopped) << end.why;
+  EXPECT_TRUE(processEnds(child));
+}
+
+TEST(ProcessStopTest, ACallbackThatThrowsLeavesNoChildBehind) {
+  long child = 0;
+  const ProcessOutput output{[&](std::string_view line) {
+                               child = std::stol(std::string(line.substr(6)));
+                               throw std::runtime_error("the caller gave up");
+                             },
+                             {}};
+  EXPECT_THROW(runProcess(thisProgram(), childArguments("sleep", {"child"}), output, never),
+               std::runtime_error);
+  ASSERT_NE(child, 0);
   EXPECT_TRUE(processEnds(child));
 }
 
