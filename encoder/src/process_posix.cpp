@@ -76,13 +76,15 @@ void signalChild(pid_t child, int signal) {
   if (::kill(-child, signal) != 0 && errno == ESRCH) ::kill(child, signal);
 }
 
+enum class ChildState { Running, Ended, ReapedElsewhere };
+
 // Whether the child has ended, left unreaped so that its pid, and so its group's id, stays ours.
-// A child someone else reaped (ECHILD) has ended too, and is not waited for forever.
-bool hasEnded(pid_t child) {
+// One that some other waitpid reaped is not waited for forever, nor its id signalled again.
+ChildState stateOf(pid_t child) {
   siginfo_t info{};
   if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-    return errno == ECHILD;
-  return info.si_pid == child;
+    return errno == ECHILD ? ChildState::ReapedElsewhere : ChildState::Running;
+  return info.si_pid == child ? ChildState::Ended : ChildState::Running;
 }
 
 // Should a callback throw, the child and its group are ended and reaped all the same.
@@ -96,9 +98,11 @@ class ReapedChild {
   }
   ReapedChild(const ReapedChild&) = delete;
   ReapedChild& operator=(const ReapedChild&) = delete;
+  void forget() { child_ = 0; }
   int wait() {
     const pid_t child = std::exchange(child_, 0);
     int status = 0;
+    if (child == 0) return status;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
@@ -211,11 +215,17 @@ ProcessEnd runProcess(const std::filesystem::path& executable,
       signalChild(child, SIGKILL);
       killAt = Clock::time_point::max();
     }
-    if (!ended && hasEnded(child)) {
+    const ChildState state = ended ? ChildState::Ended : stateOf(child);
+    if (!ended && state != ChildState::Running) {
       ended = true;
-      // What it left behind in its group goes with it, and lets go of the pipes.
-      ::kill(-child, SIGKILL);
       readUntil = now + kDrainAfterEnd;
+      if (state == ChildState::Ended) {
+        // What it left behind in its group goes with it, and lets go of the pipes.
+        ::kill(-child, SIGKILL);
+      } else {
+        lost = "its end was collected elsewhere";
+        reaped.forget();
+      }
     }
     if (now >= readUntil) break;
     pollfd fds[2] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}};

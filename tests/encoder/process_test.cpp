@@ -105,6 +105,23 @@ TEST(ProcessStopTest, StopEndsTheChildAndWhatItStarted) {
   EXPECT_TRUE(processEnds(pids["grandchild"]));
 }
 
+// The child ends at once; the grandchild it leaves holds the pipes and would sleep on.
+TEST(ProcessStopTest, WhatAChildLeavesBehindEndsWithIt) {
+  RecordedOutput recorded;
+  std::map<std::string, std::string> said;
+  recorded.onOut = [&](const std::string& line) {
+    const auto space = line.find(' ');
+    said[line.substr(0, space)] = line.substr(space + 1);
+  };
+  const ProcessEnd end =
+      runProcess(thisProgram(), childArguments("leave-grandchild"), recorded.output(), never);
+  EXPECT_EQ(end.how, How::Done) << end.why;
+  ASSERT_EQ(said.count("grandchild"), 1u);
+  // Ended, not woken up after its sleep.
+  EXPECT_NE(said["grandchild"], "woke");
+  EXPECT_TRUE(processEnds(std::stol(said["grandchild"])));
+}
+
 TEST(ProcessStopTest, ChildThatIgnoresInterruptsIsStoppedAllTheSame) {
   RecordedOutput recorded;
   long child = 0;

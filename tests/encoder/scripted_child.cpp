@@ -48,10 +48,10 @@ void sleepLong() {
   std::this_thread::sleep_for(60s);
 }
 
-// Starts thisProgram() as a sleeper that shares our stdout, outside any process layer of ours.
+// A sleeper that shares our stdout, started outside any process layer of ours; says its id.
 void startGrandchild() {
 #ifdef _WIN32
-  std::wstring line = L"grandchild --child sleep grandchild";
+  std::wstring line = L"grandchild --child quiet-sleep";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -64,16 +64,18 @@ void startGrandchild() {
     std::exit(5);
   ::CloseHandle(started.hThread);
   ::CloseHandle(started.hProcess);
+  const long grandchild = static_cast<long>(started.dwProcessId);
 #else
   // A fork stays in our process group.
   const pid_t grandchild = ::fork();
   if (grandchild < 0) std::exit(5);
   if (grandchild == 0) {
-    write(stdout, "grandchild " + std::to_string(ownPid()) + "\n");
     sleepLong();
+    write(stdout, "grandchild woke\n");
     std::_Exit(0);
   }
 #endif
+  write(stdout, "grandchild " + std::to_string(grandchild) + "\n");
 }
 
 // Ctrl-C, as this program's own console or terminal would send it.
@@ -155,12 +157,24 @@ int actAsChild() {
   if (mode == "sleep") {
     write(stdout, childArgv.at(3) + " " + std::to_string(ownPid()) + "\n");
     sleepLong();
+    // Only a sleeper nobody ended gets to say this.
+    write(stdout, childArgv.at(3) + " woke\n");
+    return 0;
+  }
+  if (mode == "quiet-sleep") {
+    sleepLong();
+    write(stdout, "grandchild woke\n");
     return 0;
   }
   if (mode == "family") {
     startGrandchild();
     write(stdout, "child " + std::to_string(ownPid()) + "\n");
     sleepLong();
+    return 0;
+  }
+  if (mode == "leave-grandchild") {
+    startGrandchild();
+    write(stdout, "child " + std::to_string(ownPid()) + "\n");
     return 0;
   }
   if (mode == "deaf") {
