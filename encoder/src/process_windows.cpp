@@ -293,16 +293,19 @@ ProcessEnd runProcess(const std::filesystem::path& executable,
 
   const InheritedHandles inherited({nothing.get(), outChild.get(), errChild.get()});
   STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   startup.StartupInfo.hStdInput = nothing.get();
   startup.StartupInfo.hStdOutput = outChild.get();
   startup.StartupInfo.hStdError = errChild.get();
   startup.lpAttributeList = inherited.list();
-  // No console: none flashes up from the window, and the console's Ctrl-C reaches only us.
-  // Suspended until it is in the job, so that nothing it starts escapes.
-  DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT;
-  if (inherited.list() != nullptr) flags |= EXTENDED_STARTUPINFO_PRESENT;
+  // A console of its own without a window: none flashes up over the window program, and Ctrl-C
+  // on ours reaches only us. Suspended until it is in the job, so that nothing it starts escapes.
+  DWORD flags = CREATE_NO_WINDOW | CREATE_SUSPENDED;
+  startup.StartupInfo.cb = sizeof startup.StartupInfo;
+  if (inherited.list() != nullptr) {
+    flags |= EXTENDED_STARTUPINFO_PRESENT;
+    startup.StartupInfo.cb = sizeof startup;
+  }
   PROCESS_INFORMATION started{};
   if (::CreateProcessW(executable.c_str(), wideLine->data(), nullptr, nullptr, TRUE, flags, nullptr,
                        nullptr, &startup.StartupInfo, &started) == 0) {
