@@ -49,6 +49,21 @@ TEST(ProcessOutputTest, BothStreamsFloodedAtOnceAreReadToTheEnd) {
   EXPECT_EQ(outOfPlace, 0);
 }
 
+TEST(ProcessOutputTest, ALineThatNeverEndsComesInPiecesOfAMebibyte) {
+  RecordedOutput recorded;
+  const ProcessEnd end =
+      runProcess(thisProgram(), childArguments("endless-line"), recorded.output(), never);
+  EXPECT_EQ(end.how, How::Done) << end.why;
+  std::vector<std::size_t> sizes;
+  bool onlyWhatWasWritten = true;
+  for (const std::string& line : recorded.out) {
+    sizes.push_back(line.size());
+    onlyWhatWasWritten = onlyWhatWasWritten && line.find_first_not_of('x') == std::string::npos;
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{1 << 20, 1 << 20, 1 << 19}));
+  EXPECT_TRUE(onlyWhatWasWritten);
+}
+
 TEST(ProcessOutputTest, OutputNobodyListensToIsStillDrained) {
   const ProcessEnd end = runProcess(thisProgram(), childArguments("flood"), {}, never);
   EXPECT_EQ(end.how, How::Done) << end.why;

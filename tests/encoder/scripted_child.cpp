@@ -148,6 +148,12 @@ int actAsChild() {
     }
     return 0;
   }
+  if (mode == "endless-line") {
+    // Two and a half MiB and no line end.
+    const std::string mebibyte(std::size_t{1} << 20, 'x');
+    write(stdout, mebibyte + mebibyte + mebibyte.substr(0, mebibyte.size() / 2));
+    return 0;
+  }
   if (mode == "exit") return std::atoi(childArgv.at(3).c_str());
   if (mode == "echo") {
     for (const std::string& argument : childArgv)

@@ -13,7 +13,9 @@
 namespace orvelane::encoder {
 
 // What a child said, line by line as it comes. A line end is "\n", "\r\n" or a lone "\r" (ffmpeg
-// redraws its status line with one); it is left out, and a last line without one comes too.
+// redraws its status line with one); it is left out, and a last line without one comes too. A
+// line of more than a MiB comes in pieces of one, so that a child that never ends one cannot
+// fill our memory.
 // Both are called on the thread that runs the child; either may be empty.
 struct ProcessOutput {
   std::function<void(std::string_view)> stdoutLine, stderrLine;
