@@ -15,6 +15,7 @@
 #include "orvelane/encoder/film_job.h"
 #include "orvelane/encoder/interrupts.h"
 #include "orvelane/encoder/output_files.h"
+#include "orvelane/encoder/process.h"
 #include "orvelane/encoder/progress_report.h"
 #include "orvelane/encoder/stream_fit.h"
 #include "orvelane/plan/disc_fit.h"
@@ -51,16 +52,17 @@ int said(const Stop& stop) {
 
 // What is needed before any film is read: ffmpeg, and the encoder the container takes.
 std::variant<std::string, Stop> findFfmpeg(plan::Container container) {
-  const auto ffmpeg = encoder::findOnPath("ffmpeg");
-  if (!ffmpeg) return Stop{"ffmpeg is not on PATH: install it (Debian: apt install ffmpeg)"};
+  const auto found = encoder::findOnPath("ffmpeg");
+  if (!found) return Stop{"ffmpeg is not on PATH: install it (Debian: apt install ffmpeg)"};
+  const std::string ffmpeg = encoder::pathText(*found);
   const encoder::FfmpegRun encoders =
-      encoder::runFfmpeg(*ffmpeg, {"ffmpeg", "-hide_banner", "-encoders"});
+      encoder::runFfmpeg(ffmpeg, {"ffmpeg", "-hide_banner", "-encoders"});
   const plan::ContainerRow& row = plan::rowOf(container);
   const std::string encoder(row.encoderName);
   if (encoders.out.find(" " + encoder + " ") == std::string::npos)
-    return Stop{*ffmpeg + " has no " + encoder + " encoder, which " + std::string(row.name) +
+    return Stop{ffmpeg + " has no " + encoder + " encoder, which " + std::string(row.name) +
                 " is encoded with"};
-  return *ffmpeg;
+  return ffmpeg;
 }
 
 std::optional<Stop> checkOptions(const Options& options) {

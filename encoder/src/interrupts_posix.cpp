@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <signal.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -8,10 +10,10 @@ namespace orvelane::encoder {
 
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
+volatile std::sig_atomic_t noted = 0;
 
 extern "C" void noteSignal(int signal) {
-  caught = signal;
+  noted = signal;
 }
 
 }  // namespace
@@ -20,18 +22,28 @@ void noteInterrupts() {
   struct sigaction action {};
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait in poll or read wakes up to look at what was noted.
+  action.sa_flags = 0;
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
 bool interrupted() {
-  return caught != 0;
+  return noted != 0;
 }
 
 void endAsInterrupted() {
-  const int signal = caught != 0 ? static_cast<int>(caught) : SIGINT;
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  const int signal = noted != 0 ? static_cast<int>(noted) : SIGINT;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  // Not reached unless the signal's default action is to go on.
   std::_Exit(128 + signal);
 }
 

@@ -3,16 +3,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
-// ffmpeg run as a child, in a process group of its own: its progress read as it comes, the last
-// lines it said kept for a failure, and stopped when the user presses Ctrl-C.
-namespace orvelane::encoder {
+#include "orvelane/encoder/process.h"
 
-// The program's path where it is on PATH, as a shell would find it.
-std::optional<std::string> findOnPath(const std::string& name);
+// ffmpeg run as a child: its progress read as it comes, the last lines it said kept for a
+// failure, and stopped when the user interrupts.
+namespace orvelane::encoder {
 
 struct FfmpegProgress {
   std::int64_t outTimeUs = 0;
@@ -26,9 +24,9 @@ struct FfmpegRun {
   std::string out;                     // its stdout, where no progress was asked for
 };
 
-// arguments[0] is replaced by the executable. progress: called with each report ffmpeg writes
-// to its stdout ("-progress pipe:1"); without it, stdout is kept.
-FfmpegRun runFfmpeg(const std::string& executable, std::vector<std::string> arguments,
+// arguments[0] is the program's name. progress: called with each report ffmpeg writes to its
+// stdout ("-progress pipe:1"); without it, stdout is kept.
+FfmpegRun runFfmpeg(const std::string& executable, const std::vector<std::string>& arguments,
                     const std::function<void(const FfmpegProgress&)>& progress = {});
 
 }  // namespace orvelane::encoder
