@@ -66,15 +66,15 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
                {"-vf", scaledTo(*picture), "-g", std::to_string(picture->keyframeFrames)});
   }
   if (row.encoder == plan::VideoEncoder::X264) out.insert(out.end(), {"-preset", job.preset});
-  if (row.encoder == plan::VideoEncoder::Mpeg2) append(out, row.encoderOptions);
+  append(out, row.encoderOptionsBefore);
   out.insert(out.end(), {"-b:v", kbpsArgument(rate.averageKbps)});
+  append(out, row.encoderOptionsAfter);
   if (row.encoder == plan::VideoEncoder::X264) {
     std::string params = zones(rate, job.framesPerSecond);
     if (!row.x264Params.empty()) {
       params += std::string(params.empty() ? "" : ":") +
                 formatParams(row.x264Params, job.framesPerSecond);
     }
-    append(out, row.encoderOptions);
     if (!params.empty()) out.insert(out.end(), {"-x264-params", params});
   }
   if (job.limit) {

@@ -54,8 +54,9 @@ struct ContainerRow {
   bool muxedAtPlayersRate = false;  // -muxrate, from the ceiling's multiplex
   VideoEncoder encoder = VideoEncoder::X264;
   std::string_view encoderName{};  // ffmpeg's
-  // The encoder's own settings for the format, in ffmpeg's words, after the bitrate.
-  std::span<const std::string_view> encoderOptions{};
+  // The encoder's own settings for the format, in ffmpeg's words, before the bitrate and after.
+  std::span<const std::string_view> encoderOptionsBefore{};
+  std::span<const std::string_view> encoderOptionsAfter{};
   // x264's settings for the format; "{keyint}" stands for one second's frames.
   std::string_view x264Params{};
   // What the muxer takes by copy: none listed takes every codec of the kind.
