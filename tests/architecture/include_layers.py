@@ -5,7 +5,8 @@
 Reads every #include of the program's own sources and checks that each part includes only the
 parts beneath it, so that the arrows point one way and no cycle forms:
 
-  app/calc -> plan -> {core, media};  app/encode -> app/calc;  ui -> plan;  settings -> core
+  app/calc -> plan -> {core, media};  app/encode -> app/calc;  ui -> plan;  settings -> core;
+  disc, the Blu-ray writer, stands on the standard library alone
 
 With --dot, prints the parts and their arrows as a Graphviz drawing instead."""
 import pathlib
@@ -16,6 +17,7 @@ import sys
 ALLOWED = {
     "core": set(),
     "media": set(),
+    "disc": set(),
     "settings": {"core"},
     "plan": {"core", "media"},
     "ui": {"core", "media", "plan"},
@@ -32,13 +34,14 @@ FORBIDDEN = {
     "plan": [r"^CLI/", r"^orvelane/form1\.h$", r"^Q", r"^windows\.h$"],
     "core": [r"^CLI/", r"^Q", r"^windows\.h$", r"^libav"],
     "media": [r"^CLI/", r"^Q"],
+    "disc": [r"^CLI/", r"^Q", r"^windows\.h$", r"^libav"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
 def part_of_file(path):
     parts = path.parts
-    if parts[0] in ("core", "media", "settings", "plan"):
+    if parts[0] in ("core", "media", "disc", "settings", "plan"):
         return parts[0]
     if parts[0] == "ui":
         return "ui/" + parts[1] if parts[1] in ("qt", "win32") else "ui"
@@ -55,6 +58,7 @@ def part_of_include(header):
         return "ui/" + header.split("/")[2]
     return {
         "media": "media",
+        "disc": "disc",
         "settings": "settings",
         "plan": "plan",
         "ui": "ui",
