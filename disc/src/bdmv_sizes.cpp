@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bdmv_layout.h"
+#include "ep_map.h"
 #include "orvelane/disc/bdmv_files.h"
 
 namespace orvelane::disc {
@@ -73,6 +74,20 @@ std::uint32_t coarseEntriesAtMost(std::uint32_t entryPoints, std::uint64_t spanT
   const std::uint64_t packets = streamBytes / 192;
   const std::uint64_t crossings = (spanTicks90kHz >> 19) + 1 + (packets >> 17) + 1;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(entryPoints, 1 + crossings));
+}
+
+FilmCounts filmCounts(const ClipScan& clip, std::size_t chapters, const std::string& title) {
+  FilmCounts film;
+  film.title = title;
+  film.audioStreams = film.subtitleStreams = 0;
+  for (const ClipStream& stream : clip.streams) {
+    if (stream.kind == StreamKind::audio) ++film.audioStreams;
+    if (stream.kind == StreamKind::presentationGraphics) ++film.subtitleStreams;
+  }
+  film.chapters = static_cast<std::uint32_t>(chapters);
+  film.entryPoints = static_cast<std::uint32_t>(clip.entryPoints.size());
+  film.coarseEntries = static_cast<std::uint32_t>(coarseEntries(clip.entryPoints).size());
+  return film;
 }
 
 const std::vector<std::string>& discFolders() {

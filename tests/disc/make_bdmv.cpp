@@ -2,7 +2,7 @@
 // make_bdmv ROOT DISC-NAME (--move | --link) STREAM TITLE CHAPTERS [STREAM TITLE CHAPTERS...]
 // Writes a BDMV of the streams at ROOT, CHAPTERS being the chapters' starts in seconds, by
 // commas ("0,300,600"). Prints each file written with its bytes, then the BDMV's own bytes as
-// written and as counted beforehand from the films' counts.
+// written, as counted from the films' counts, and as bounded from their lengths alone.
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -47,24 +47,20 @@ int main(int argc, char** argv) {
     for (const WrittenFile& file : disc.streams) {
       std::cout << "stream " << file.path.generic_string() << " " << file.bytes << "\n";
     }
-    std::vector<FilmCounts> counts;
+    std::vector<FilmCounts> counted, bounded;
     for (std::size_t i = 0; i < disc.clips.size(); ++i) {
       const ClipScan& clip = disc.clips[i];
-      FilmCounts film;
-      film.title = films[i].title;
-      film.audioStreams = film.subtitleStreams = 0;
-      for (const ClipStream& stream : clip.streams) {
-        if (stream.kind == StreamKind::audio) ++film.audioStreams;
-        if (stream.kind == StreamKind::presentationGraphics) ++film.subtitleStreams;
-      }
-      film.chapters = static_cast<std::uint32_t>(disc.chapterTimes[i].size());
-      film.entryPoints = static_cast<std::uint32_t>(clip.entryPoints.size());
-      film.coarseEntries = coarseEntriesAtMost(film.entryPoints, clip.endPts - clip.firstPts,
-                                               std::uint64_t{clip.sourcePackets} * 192);
-      std::cout << "clip " << i + 1 << " entry_points " << film.entryPoints << " coarse_at_most "
-                << film.coarseEntries << "\n";
-      counts.push_back(film);
+      counted.push_back(filmCounts(clip, disc.chapterTimes[i].size(), films[i].title));
+      bounded.push_back(counted.back());
+      bounded.back().coarseEntries =
+          coarseEntriesAtMost(counted.back().entryPoints, clip.endPts - clip.firstPts,
+                              std::uint64_t{clip.sourcePackets} * kSourcePacketBytes);
+      std::cout << "clip " << i + 1 << " entry_points " << counted.back().entryPoints << " coarse "
+                << counted.back().coarseEntries << " coarse_at_most "
+                << bounded.back().coarseEntries << "\n";
     }
+    std::cout << "counted_bytes " << bdmvOwnBytes(argv[2], counted) << "\n";
+    std::cout << "bound_bytes " << bdmvOwnBytes(argv[2], bounded) << "\n";
     std::cout << "own_bytes " << disc.ownBytes << "\n";
   } catch (const std::exception& error) {
     std::cerr << "make_bdmv: " << error.what() << "\n";

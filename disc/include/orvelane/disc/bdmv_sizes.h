@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "orvelane/disc/clip_scan.h"
+
 // The bytes of the BDMV's own files (every file but the streams), from the counts they depend
 // on, exactly as writeBdmv writes them: so that a plan can count them before anything is encoded.
 namespace orvelane::disc {
@@ -32,6 +34,9 @@ std::uint64_t bdmvOwnBytes(const std::string& discName, const std::vector<FilmCo
 // never more than its entry points.
 std::uint32_t coarseEntriesAtMost(std::uint32_t entryPoints, std::uint64_t spanTicks90kHz,
                                   std::uint64_t streamBytes);
+
+// A scanned clip's counts, its coarse entries exactly as its EP_map will hold them.
+FilmCounts filmCounts(const ClipScan& clip, std::size_t chapters, const std::string& title);
 
 // The folders writeBdmv makes, from the disc's root, for a count of the filesystem's entries.
 const std::vector<std::string>& discFolders();
