@@ -149,7 +149,8 @@ Bytes clipInfoFile(const ClipScan& clip) {
   ByteWriter out;
   out.text(layout::kClipInfoType);
   const std::size_t addresses = out.size();
-  out.zeros(5 * 4);  // SequenceInfo, ProgramInfo, CPI, ClipMark, ExtensionData addresses
+  out.zeros(std::size_t{5} *
+            4);  // SequenceInfo, ProgramInfo, CPI, ClipMark, ExtensionData addresses
   out.zeros(layout::kHeaderBytes - out.size());
   clipInfo(out, clip);
   out.alignToWord();

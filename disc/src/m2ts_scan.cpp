@@ -19,8 +19,8 @@ namespace {
 constexpr std::uint64_t kPtsWrap = std::uint64_t{1} << 33;
 // Enough of an access unit's start to hold its parameter sets, its SEI and its first slice's
 // NAL header, and of an audio PES packet to hold a frame header.
-constexpr std::size_t kVideoHeadBytes = 64 * 1024;
-constexpr std::size_t kAudioHeadBytes = 8 * 1024;
+constexpr std::size_t kVideoHeadBytes = std::size_t{64} * 1024;
+constexpr std::size_t kAudioHeadBytes = std::size_t{8} * 1024;
 
 struct PmtStream {
   std::uint16_t pid;
@@ -253,7 +253,8 @@ class Scanner {
     if (pictures_ < 2 || !firstDts_ || *lastDts_ <= *firstDts_) {
       fail("its video states no frame rate and is too short to measure one");
     }
-    const double step = static_cast<double>(*lastDts_ - *firstDts_) / (pictures_ - 1);
+    const double step =
+        static_cast<double>(*lastDts_ - *firstDts_) / static_cast<double>(pictures_ - 1);
     for (std::uint8_t code = 1; code <= 8; ++code) {
       const auto rate = videoRateOf(code);
       if (rate && std::abs(90000.0 * rate->denominator / rate->numerator - step) < step / 200) {

@@ -214,7 +214,7 @@ TEST(ClipInfoFile, DescribesTheStreamItsTimesItsStreamsAndItsEntryPoints) {
         c + 1 < coarseCount ? file.u32(coarse + 8) >> 14 : static_cast<std::uint32_t>(fineCount);
     for (std::uint32_t f = first; f < last; ++f) {
       SCOPED_TRACE(f);
-      const std::uint32_t word = file.u32(fine + f * 4);
+      const std::uint32_t word = file.u32(fine + std::size_t{f} * 4);
       const std::uint64_t pts =
           (std::uint64_t{(file.u32(coarse) & 0x3FFF) & ~1u} << 19) + (((word >> 17) & 0x7FF) << 9);
       const std::uint32_t spn = (file.u32(coarse + 4) & ~0x1FFFFu) + (word & 0x1FFFF);

@@ -61,10 +61,11 @@ class DiscFolder : public ::testing::Test {
                 int pictures) {
     testing::M2tsBuilder builder(std::move(streams));
     std::vector<testing::SyntheticPicture> list;
+    list.reserve(static_cast<std::size_t>(pictures));
     for (int i = 0; i < pictures; ++i)
       list.push_back({126000 + i * 3754u, i % 4 == 0, 900});
     const testing::SyntheticM2ts m2ts = builder.build(list);
-    const fs::path path = root_ / "films" / name;
+    fs::path path = root_ / "films" / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(m2ts.bytes.data()),
                static_cast<std::streamsize>(m2ts.bytes.size()));
@@ -117,7 +118,8 @@ TEST_F(DiscFolder, WritesTheFilesItCountedWithTheirBackupsAndTheStreamsInPlace) 
 
   // Linked, not copied: the film stays, as one file with two names, padded to aligned units.
   const fs::path stream = disc / "BDMV/STREAM/00001.m2ts";
-  EXPECT_EQ(fs::hard_link_count(first), 2u);
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::equivalent(first, stream));
   EXPECT_EQ(fs::file_size(stream) % 6144, 0u);
   EXPECT_GT(fs::file_size(stream), firstBefore.size());
   const std::vector<char> placed = contents(stream);

@@ -41,7 +41,7 @@ void playThrough(const char* folder, unsigned titles) {
     if (bd != nullptr) bd_close(bd);
     return;
   }
-  std::vector<unsigned char> buffer(6144 * 64);
+  std::vector<unsigned char> buffer(std::size_t{6144} * 64);
   std::vector<bool> seen(titles + 2, false);
   BD_EVENT event;
   for (long reads = 0; reads < 100000; ++reads) {

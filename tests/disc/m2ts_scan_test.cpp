@@ -15,6 +15,7 @@ constexpr std::uint64_t kFrame = 3754;    // about one picture at 24000/1001
 
 std::vector<SyntheticPicture> gops(int pictures, int gop, std::size_t bytes = 600) {
   std::vector<SyntheticPicture> out;
+  out.reserve(static_cast<std::size_t>(pictures));
   for (int i = 0; i < pictures; ++i)
     out.push_back({kStart + i * kFrame, i % gop == 0, bytes});
   return out;
@@ -111,7 +112,7 @@ TEST(M2tsScan, RefusesWhatTheDiscCannotCarry) {
 TEST(M2tsScan, RefusesAStreamOfPartPackets) {
   M2tsBuilder builder({{0x1011, 0x1B, ""}});
   testing::SyntheticM2ts m2ts = builder.build(gops(3, 3));
-  m2ts.bytes.resize(m2ts.bytes.size() - 100);
+  m2ts.bytes.erase(m2ts.bytes.end() - 100, m2ts.bytes.end());
   EXPECT_THROW(scan(m2ts), ClipScanError);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,18 @@ inline std::vector<std::uint8_t> ac3FrameStart(std::uint8_t fscod = 0) {
   return {0x0B, 0x77, 0x00, 0x00, static_cast<std::uint8_t>((fscod << 6) | 0x1C), 0x40, 0xE1, 0x00};
 }
 
+// Appends byte by byte: GCC 12 at -O3 reports bounds faults that are not there in the copies
+// vector::insert inlines.
+template <typename Bytes>
+void append(std::vector<std::uint8_t>& out, const Bytes& bytes) {
+  for (auto byte : bytes)
+    out.push_back(static_cast<std::uint8_t>(byte));
+}
+inline void append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
+  for (std::uint8_t byte : bytes)
+    out.push_back(byte);
+}
+
 class M2tsBuilder {
  public:
   explicit M2tsBuilder(std::vector<SyntheticStream> streams) : streams_(std::move(streams)) {}
@@ -55,8 +68,9 @@ class M2tsBuilder {
       pes(out, streams_.front().pid, 0xE0, picture.pts, accessUnit(picture));
       for (std::size_t i = 1; i < streams_.size(); ++i) {
         if (streams_[i].streamType == 0x81) {
-          std::vector<std::uint8_t> frame = ac3FrameStart(ac3Fscod);
-          frame.resize(300, 0);
+          std::vector<std::uint8_t> frame(300, 0);
+          const std::vector<std::uint8_t> start = ac3FrameStart(ac3Fscod);
+          std::copy(start.begin(), start.end(), frame.begin());
           pes(out, streams_[i].pid, 0xBD, picture.pts, frame);
         }
       }
@@ -85,30 +99,29 @@ class M2tsBuilder {
       std::vector<std::uint8_t> descriptors;
       if (!stream.language.empty()) {
         descriptors = {0x0A, 4};
-        descriptors.insert(descriptors.end(), stream.language.begin(), stream.language.end());
+        append(descriptors, stream.language);
         descriptors.push_back(0);
       }
-      body.insert(body.end(),
-                  {stream.streamType, static_cast<std::uint8_t>(0xE0 | (stream.pid >> 8)),
-                   static_cast<std::uint8_t>(stream.pid),
-                   static_cast<std::uint8_t>(0xF0 | (descriptors.size() >> 8)),
-                   static_cast<std::uint8_t>(descriptors.size())});
-      body.insert(body.end(), descriptors.begin(), descriptors.end());
+      append(body, {stream.streamType, static_cast<std::uint8_t>(0xE0 | (stream.pid >> 8)),
+                    static_cast<std::uint8_t>(stream.pid),
+                    static_cast<std::uint8_t>(0xF0 | (descriptors.size() >> 8)),
+                    static_cast<std::uint8_t>(descriptors.size())});
+      append(body, descriptors);
     }
     const std::size_t length = body.size() + 4;
     std::vector<std::uint8_t> table = {0x02, static_cast<std::uint8_t>(0xB0 | (length >> 8)),
                                        static_cast<std::uint8_t>(length)};
-    table.insert(table.end(), body.begin(), body.end());
-    table.insert(table.end(), {0, 0, 0, 0});
+    append(table, body);
+    append(table, {0, 0, 0, 0});
     return table;
   }
 
   static std::vector<std::uint8_t> accessUnit(const SyntheticPicture& picture) {
     std::vector<std::uint8_t> unit = {0, 0, 0, 1, 0x09, 0xF0};  // access unit delimiter
-    unit.insert(unit.end(), {0, 0, 0, 1, 0x67});
-    unit.insert(unit.end(), kSequence1080p24.begin(), kSequence1080p24.end());
-    unit.insert(unit.end(), {0, 0, 0, 1, 0x68, 0xEF, 0x8F, 0xCB});
-    unit.insert(unit.end(), {0, 0, 1, static_cast<std::uint8_t>(picture.idr ? 0x65 : 0x41), 0x88});
+    append(unit, {0, 0, 0, 1, 0x67});
+    append(unit, kSequence1080p24);
+    append(unit, {0, 0, 0, 1, 0x68, 0xEF, 0x8F, 0xCB});
+    append(unit, {0, 0, 1, static_cast<std::uint8_t>(picture.idr ? 0x65 : 0x41), 0x88});
     unit.resize(std::max(unit.size(), picture.bytes), 0x5A);
     return unit;
   }
@@ -136,12 +149,12 @@ class M2tsBuilder {
       ts[3] = static_cast<std::uint8_t>(0x10 | counter);
     }
     std::copy(data, data + size, ts + at);
-    out.bytes.insert(out.bytes.end(), source.begin(), source.end());
+    append(out.bytes, source);
   }
 
   void section(SyntheticM2ts& out, std::uint16_t pid, const std::vector<std::uint8_t>& table) {
     std::vector<std::uint8_t> payload = {0x00};  // pointer_field
-    payload.insert(payload.end(), table.begin(), table.end());
+    append(payload, table);
     payload.resize(184, 0xFF);
     packet(out, pid, true, payload.data(), payload.size());
   }
@@ -159,7 +172,7 @@ class M2tsBuilder {
     std::vector<std::uint8_t> bytes = {0, 0, 1, streamId, 0, 0, 0x80, 0xC0, 10};
     timestamp(bytes, 3, pts);
     timestamp(bytes, 1, pts - 3003);
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    append(bytes, payload);
     for (std::size_t at = 0; at < bytes.size(); at += 184) {
       packet(out, pid, at == 0, bytes.data() + at, std::min<std::size_t>(184, bytes.size() - at));
     }
