@@ -94,6 +94,38 @@ std::optional<AudioFacts> readDtsCore(const std::uint8_t* data, std::size_t size
   return std::nullopt;
 }
 
+// TrueHD's major sync (0xF8726FBA) and its format info, as FFmpeg's reader (mlp_parse.c) takes
+// it: the sample rate code, then the 6-channel and the 8-channel presentations' speaker maps,
+// each bit of which stands for one or two speakers.
+std::optional<AudioFacts> readTrueHd(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i + 8 < size; ++i) {
+    if (data[i] != 0xF8 || data[i + 1] != 0x72 || data[i + 2] != 0x6F || data[i + 3] != 0xBA) {
+      continue;
+    }
+    BitReader bits(data + i + 4, size - i - 4);
+    const std::uint32_t rateBits = bits.bits(4);
+    bits.skip(4 + 2 + 2);  // reserved, the stereo and 6-channel presentations' modifiers
+    const std::uint32_t sixChannelMap = bits.bits(5);
+    bits.skip(2);  // the 8-channel presentation's modifier
+    const std::uint32_t eightChannelMap = bits.bits(13);
+    constexpr int kSpeakers[13] = {2, 1, 1, 2, 2, 2, 2, 1, 1, 2, 2, 1, 1};
+    auto channelsOf = [&](std::uint32_t map, int width) {
+      int channels = 0;
+      for (int bit = 0; bit < width; ++bit) {
+        if (map & (1u << bit)) channels += kSpeakers[bit];
+      }
+      return channels;
+    };
+    const int channels =
+        eightChannelMap != 0 ? channelsOf(eightChannelMap, 13) : channelsOf(sixChannelMap, 5);
+    // 0 to 2: 48, 96 and 192 kHz; 8 to 10: 44.1, 88.2 and 176.4 kHz.
+    const int base = (rateBits & 8) ? 44100 : 48000;
+    if (bits.overrun() || (rateBits & 7) > 2 || channels == 0) return std::nullopt;
+    return AudioFacts{channels, base << (rateBits & 7)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<AudioFacts> readAudioFacts(std::uint8_t codingType, const std::uint8_t* data,
@@ -104,6 +136,8 @@ std::optional<AudioFacts> readAudioFacts(std::uint8_t codingType, const std::uin
       return readDolbyDigital(data, size);
     case coding::kLpcm:
       return readBluRayLpcm(data, size);
+    case coding::kTrueHd:
+      return readTrueHd(data, size);
     case coding::kDts:
     case coding::kDtsHd:
     case coding::kDtsHdMaster:

@@ -76,9 +76,10 @@ grep -qxP '\tTitle 2: Second film' info || fail "bd_info shows no second title's
 
 "$bd_list_titles" -a -l disc >titles 2>&1 || fail "bd_list_titles failed"
 cat titles
-grep -q "index:   1 duration: 00:03:01 chapters:   4 .* clips:   1 (playlist: 00001.mpls) V:1 A:1 " \
+# (Listed in the folder's order, whatever the titles' numbers.)
+grep -q "duration: 00:03:01 chapters:   4 .* clips:   1 (playlist: 00001.mpls) V:1 A:1 " \
   titles || fail "bd_list_titles: the first title is not 3:01 long with 4 chapters"
-grep -q "index:   2 duration: 00:00:03 chapters:   2 .* clips:   1 (playlist: 00002.mpls) V:1 A:2 " \
+grep -q "duration: 00:00:03 chapters:   2 .* clips:   1 (playlist: 00002.mpls) V:1 A:2 " \
   titles || fail "bd_list_titles: the second title is not 0:03 long with 2 chapters"
 
 "$bluray_check" disc >checked 2>&1 || fail "bluray_check failed: $(cat checked)"
@@ -86,12 +87,12 @@ cat checked
 expect_line checked "disc bluray=1 first_play=1 top_menu=1 hdmv_titles=2"
 expect_line checked "titles 2"
 # Each title's length within a frame of its pictures' (3753.75 ticks each).
-duration_ok() {  # duration_ok TITLE FRAMES CHAPTERS
+duration_ok() {  # duration_ok PLAYLIST FRAMES CHAPTERS
   awk -v t="$1" -v n="$2" -v k="$3" '
-    $1 == "title" && $2 == t {
+    $1 == "playlist" && $2 == t {
       found = 1; want = n * 90000 * 1001 / 24000
-      if ($6 < want - 3754 || $6 > want + 3754) { print "title " t " runs " $6 " ticks, not " want; bad = 1 }
-      if ($10 != k) { print "title " t " has " $10 " chapters, not " k; bad = 1 }
+      if ($4 < want - 3754 || $4 > want + 3754) { print "title " t " runs " $4 " ticks, not " want; bad = 1 }
+      if ($8 != k) { print "title " t " has " $8 " chapters, not " k; bad = 1 }
     }
     END { exit (found && !bad) ? 0 : 1 }' checked || fail "title $1's length or chapters"
 }
@@ -106,7 +107,7 @@ for line in "video 1.1.1 coding 0x1b format 5 rate 1 aspect 3 pid 0x1011" \
 done
 # Each chapter where it was asked for, and a seek to it at most a frame before it (the entry
 # points keep the PTS to 512 ticks).
-awk '$1 == "chapter" { print $2, $4 }' checked >chapters
+awk '$1 == "chapter" { print $2, $4 }' checked | sort >chapters
 printf '%s\n' "1.1 0" "1.2 5405400" "1.3 10810800" "1.4 16216200" "2.1 0" "2.2 180180" |
   cmp -s - chapters || fail "the chapters start at $(tr '\n' ' ' <chapters)"
 awk '$1 == "chapter" && ($6 > $4 || $4 - $6 >= 3754) { print; bad = 1 } END { exit bad }' \
@@ -121,6 +122,27 @@ printf '%s\n' "play playlist 1" "play title 2" "play playlist 2" "play title 1" 
 cat probed
 expect_line probed "h264,1280,720,24000/1001"
 expect_line probed "ac3,48000,2,0/0"
+
+# Blu-ray's other sounds, each in a short film of its own, in the stream table as libbluray reads
+# it: coding type, channels (3 stereo, 6 multi-channel) and 48 kHz (1).
+sounds='eac3|-b:a 384k -ac 6|0x84 format 6
+truehd|-strict -2 -ac 2|0x83 format 3
+pcm_bluray|-ac 6|0x80 format 6
+dca|-strict -2 -ac 2|0x82 format 3'
+films=() number=0
+while IFS='|' read -r codec options want; do
+  number=$((number + 1))
+  # shellcheck disable=SC2086
+  "$ffmpeg" -nostdin -v error -y -f lavfi -i "color=c=gray:size=1280x720:rate=24000/1001" \
+    -f lavfi -i "sine=sample_rate=48000" -t 1 "${x264[@]}" -c:a "$codec" $options \
+    "${m2ts[@]}" "$codec.m2ts" || exit 1
+  films+=("$codec.m2ts" "$codec" "")
+  echo "audio $number.1.1 coding $want rate 1 lang und pid 0x1100" >>sounds.want
+done <<<"$sounds"
+"$make_bdmv" sounds "Sounds" --move "${films[@]}" >/dev/null || fail "make_bdmv failed on the sounds"
+"$bluray_check" sounds >sounds.checked 2>&1 || fail "bluray_check failed on the sounds"
+grep '^audio' sounds.checked | sort | cmp -s sounds.want - ||
+  fail "the sounds read as: $(grep '^audio' sounds.checked | tr '\n' ';')"
 
 # AAC is not Blu-ray's: refused, naming the film, with no folder written.
 "$ffmpeg" -v error -y -f lavfi -i "color=c=red:size=1280x720:rate=24000/1001" \

@@ -2,13 +2,14 @@
 // bluray_check FOLDER: reads a BDMV folder with libbluray, as software players do, and prints
 // what it finds, one fact a line, for the test to check:
 //   disc first_play=1 top_menu=1 hdmv_titles=N
-//   title N playlist P duration_ticks T clips C chapters K
-//   clip N.I id 00001 video V audio A pg G in_ticks I out_ticks O
-//   video N.I.J coding 0x1b format F rate R aspect S pid P
-//   audio N.I.J coding 0x81 format F rate R lang L pid P
-//   chapter N.K start_ticks S seek_ticks T
+//   playlist P duration_ticks T clips C chapters K
+//   clip P.I id 00001 video V audio A pg G in_ticks I out_ticks O
+//   video P.I.J coding 0x1b format F rate R aspect S pid P
+//   audio P.I.J coding 0x81 format F rate R lang L pid P
+//   chapter P.K start_ticks S seek_ticks T seek_byte B
 //   play title N / play playlist P   (the disc played from its First Playback, in order)
-// Ticks are 90 kHz. Exits 1 when libbluray cannot open the folder or a title.
+// Each title is named by its playlist's number, since libbluray lists them in the folder's
+// order. Ticks are 90 kHz. Exits 1 when libbluray cannot open the folder or a title.
 #include <libbluray/bluray.h>
 
 #include <cinttypes>
@@ -92,17 +93,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bluray_check: no title info for title %u\n", t + 1);
       return 1;
     }
-    std::printf("title %u playlist %05u duration_ticks %" PRIu64 " clips %u chapters %u\n", t + 1,
-                info->playlist, info->duration, info->clip_count, info->chapter_count);
+    const unsigned name = info->playlist;
+    std::printf("playlist %u duration_ticks %" PRIu64 " clips %u chapters %u\n", name,
+                info->duration, info->clip_count, info->chapter_count);
     for (uint32_t c = 0; c < info->clip_count; ++c) {
       const BLURAY_CLIP_INFO& clip = info->clips[c];
       std::printf("clip %u.%u id %.5s video %u audio %u pg %u in_ticks %" PRIu64
                   " out_ticks %" PRIu64 "\n",
-                  t + 1, c + 1, clip.clip_id, clip.video_stream_count, clip.audio_stream_count,
+                  name, c + 1, clip.clip_id, clip.video_stream_count, clip.audio_stream_count,
                   clip.pg_stream_count, clip.in_time, clip.out_time);
-      printStreams("video", t + 1, c + 1, clip.video_streams, clip.video_stream_count);
-      printStreams("audio", t + 1, c + 1, clip.audio_streams, clip.audio_stream_count);
-      printStreams("pg", t + 1, c + 1, clip.pg_streams, clip.pg_stream_count);
+      printStreams("video", name, c + 1, clip.video_streams, clip.video_stream_count);
+      printStreams("audio", name, c + 1, clip.audio_streams, clip.audio_stream_count);
+      printStreams("pg", name, c + 1, clip.pg_streams, clip.pg_stream_count);
     }
     if (!bd_select_title(bd, t)) {
       std::fprintf(stderr, "bluray_check: title %u cannot be selected\n", t + 1);
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
       const uint64_t time = bd_tell_time(bd);
       std::printf("chapter %u.%u start_ticks %" PRIu64 " seek_ticks %" PRIu64 " seek_byte %" PRId64
                   "\n",
-                  t + 1, k + 1, info->chapters[k].start, time, at);
+                  name, k + 1, info->chapters[k].start, time, at);
     }
     bd_free_title_info(info);
   }
