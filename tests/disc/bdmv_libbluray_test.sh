@@ -3,7 +3,8 @@
 # A Blu-ray folder of two films made here, as the encoder makes them (Blu-ray's x264 settings,
 # AC-3, ffmpeg's m2ts muxer), written by make_bdmv and read back by libbluray: bd_info and
 # bd_list_titles, bluray_check (titles, lengths, chapters, streams, seeks and the play order) and
-# FFmpeg's bluray: protocol. A film with AAC is refused before the folder is touched.
+# FFmpeg's bluray: protocol. A second folder of short films holds Blu-ray's other sounds and its
+# interlaced and SD pictures. A film with AAC is refused before the folder is touched.
 # Arguments: MAKE_BDMV BLURAY_CHECK FFMPEG FFPROBE BD_INFO BD_LIST_TITLES
 set -uo pipefail
 make_bdmv=$1 bluray_check=$2 ffmpeg=$3 ffprobe=$4 bd_info=$5 bd_list_titles=$6
@@ -139,10 +140,26 @@ while IFS='|' read -r codec options want; do
   films+=("$codec.m2ts" "$codec" "")
   echo "audio $number.1.1 coding $want rate 1 lang und pid 0x1100" >>sounds.want
 done <<<"$sounds"
+# And Blu-ray's interlaced and SD pictures (x264's fake interlacing, as for 25p and 30p films),
+# silent: the video's format (4 1080i, 2 576i, 1 480i), rate (3 25, 4 29.97) and aspect (2 4:3,
+# 3 16:9).
+pictures='1920x1080|25|16:9|format 4 rate 3 aspect 3
+720x576|25|4:3|format 2 rate 3 aspect 2
+720x480|30000/1001|16:9|format 1 rate 4 aspect 3'
+while IFS='|' read -r size rate aspect want; do
+  number=$((number + 1))
+  "$ffmpeg" -nostdin -v error -y -f lavfi -i "testsrc2=size=$size:rate=$rate" -t 1 \
+    -c:v libx264 -preset ultrafast -x264-params bluray-compat=1:keyint=25:fake-interlaced=1:pic-struct=1 \
+    -aspect "$aspect" -pix_fmt yuv420p -an "${m2ts[@]}" "picture$number.m2ts" || exit 1
+  films+=("picture$number.m2ts" "$size" "")
+  echo "video $number.1.1 coding 0x1b $want pid 0x1011" >>pictures.want
+done <<<"$pictures"
 "$make_bdmv" sounds "Sounds" --move "${films[@]}" >/dev/null || fail "make_bdmv failed on the sounds"
 "$bluray_check" sounds >sounds.checked 2>&1 || fail "bluray_check failed on the sounds"
 grep '^audio' sounds.checked | sort | cmp -s sounds.want - ||
   fail "the sounds read as: $(grep '^audio' sounds.checked | tr '\n' ';')"
+grep '^video [5-7]\.' sounds.checked | sort | cmp -s pictures.want - ||
+  fail "the pictures read as: $(grep '^video' sounds.checked | tr '\n' ';')"
 
 # AAC is not Blu-ray's: refused, naming the film, with no folder written.
 "$ffmpeg" -v error -y -f lavfi -i "color=c=red:size=1280x720:rate=24000/1001" \
