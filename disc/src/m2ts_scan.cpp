@@ -167,7 +167,7 @@ class Scanner {
     return *lastPts_;
   }
 
-  static std::optional<std::uint64_t> timestampAt(const std::uint8_t* at) {
+  static std::uint64_t timestampAt(const std::uint8_t* at) {
     return (std::uint64_t{at[0] & 0x0Eu} << 29) | (std::uint64_t{at[1]} << 22) |
            (std::uint64_t{at[2] & 0xFEu} << 14) | (std::uint64_t{at[3]} << 7) | (at[4] >> 1);
   }
