@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// The fixed sizes of the BDMV files' parts, which the files are written with and their sizes
+// The fixed sizes of the BDMV files' sections, which the files are written with and their sizes
 // counted from, so the two cannot drift apart. The layouts are the format's, as libbluray's
 // readers (index_parse.c, mobj_parse.c, mpls_parse.c, clpi_parse.c) take them.
 namespace orvelane::disc::layout {

@@ -58,7 +58,7 @@ std::size_t ByteWriter::beginLength16() {
 
 void ByteWriter::endLength16(std::size_t at) {
   const std::size_t length = bytes_.size() - at - 2;
-  if (length > 0xFFFF) throw std::length_error("a BDMV part is longer than its 16-bit length");
+  if (length > 0xFFFF) throw std::length_error("a BDMV section is longer than its 16-bit length");
   patchU16(at, static_cast<std::uint32_t>(length));
 }
 
@@ -69,7 +69,7 @@ std::size_t ByteWriter::beginLength8() {
 
 void ByteWriter::endLength8(std::size_t at) {
   const std::size_t length = bytes_.size() - at - 1;
-  if (length > 0xFF) throw std::length_error("a BDMV part is longer than its 8-bit length");
+  if (length > 0xFF) throw std::length_error("a BDMV section is longer than its 8-bit length");
   bytes_.at(at) = static_cast<std::uint8_t>(length);
 }
 

@@ -5,7 +5,7 @@
 #include "orvelane/disc/byte_writer.h"
 
 // 0000n.clpi's layout, as libbluray's reader (clpi_parse.c) takes it: the header, ClipInfo,
-// SequenceInfo, ProgramInfo, CPI with its EP_map and an empty ClipMark, each part starting on a
+// SequenceInfo, ProgramInfo, CPI with its EP_map and an empty ClipMark, each section starting on a
 // word.
 namespace orvelane::disc {
 namespace {

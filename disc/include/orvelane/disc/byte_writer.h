@@ -7,7 +7,7 @@
 #include <vector>
 
 // The BDMV files are big-endian, with lengths that count the bytes after them: a writer that
-// appends fields and fills a length in once its part is written.
+// appends fields and fills a length in once its section is written.
 namespace orvelane::disc {
 
 class ByteWriter {
