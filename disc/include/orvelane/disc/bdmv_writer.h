@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ class DiscWriteError : public std::runtime_error {
 
 // Scans every film before it changes anything, so a film the disc cannot carry is refused
 // (ClipScanError) with the folder untouched. Refuses a folder that holds a BDMV already. A
-// stream is padded with null packets to a whole aligned unit, as the players read it.
+// stream is padded in place with null packets to a whole aligned unit, as the players read it
+// (a linked film grows with it). The disc's and the titles' names go to the disc library's
+// metadata (BDMV/META/DL/bdmt_eng.xml), which players show.
 WrittenDisc writeBdmv(const std::filesystem::path& discRoot, const std::string& discName,
                       const std::vector<DiscFilm>& films, StreamPlacement placement);
 
