@@ -8,6 +8,8 @@ packages=(
   # the programs read films with libavformat; the tests make their films with ffmpeg and
   # mkvmerge, and check them with python3
   pkg-config libavformat-dev ffmpeg mkvtoolnix python3
+  # the Blu-ray folders' tests read them back with libbluray, as software players do
+  libbluray-bin libbluray-dev
   # the Qt window, its fonts and its tests in a real X session
   qt6-base-dev libgl-dev fonts-liberation xvfb openbox xdotool xclip x11-utils
   appstream desktop-file-utils

@@ -4,7 +4,8 @@
 
 Reads every #include of the program's own sources and checks that the arrows point one way:
 
-  app/* -> {ui, encoder, report, app/shared} -> plan -> {core, media};  settings -> core
+  app/* -> {ui, encoder, report, app/shared} -> plan -> {core, media, disc};  settings -> core;
+  disc, the discs' own formats, stands on the standard library alone
 
 - each part includes only the parts beneath it;
 - no program includes another's headers, whether by the library's path or by a private one's
@@ -22,10 +23,11 @@ import sys
 ALLOWED = {
     "core": set(),
     "media": set(),
+    "disc": set(),
     "settings": {"core"},
-    "plan": {"core", "media"},
+    "plan": {"core", "media", "disc"},
     "report": {"plan", "core", "media"},
-    "encoder": {"report", "plan", "core", "media"},
+    "encoder": {"report", "plan", "core", "media", "disc"},
     "ui": {"core", "media", "plan"},
     "ui/qt": {"ui", "core", "media", "plan", "settings"},
     "ui/win32": {"ui", "core", "media", "plan", "settings"},
@@ -42,8 +44,9 @@ FORBIDDEN = {
     "encoder": [r"^CLI/", r"^Q"],
     "core": [r"^CLI/", r"^Q", r"^windows\.h$", r"^libav"],
     "media": [r"^CLI/", r"^Q"],
+    "disc": [r"^CLI/", r"^Q", r"^windows\.h$", r"^libav"],
 }
-ROOMS = ("core", "media", "settings", "plan", "report", "encoder")
+ROOMS = ("core", "media", "disc", "settings", "plan", "report", "encoder")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -66,6 +69,7 @@ def part_of_include(header):
         return "ui/" + header.split("/")[2]
     return {
         "media": "media",
+        "disc": "disc",
         "settings": "settings",
         "plan": "plan",
         "report": "report",
