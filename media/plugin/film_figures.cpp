@@ -165,11 +165,14 @@ PacketSpan readTheEnds(FilmFile& film, std::int64_t statedUs, Cancellation& canc
 // frame's length is not always written). The packets' span stands where the header says less
 // (it was never fixed, or was set by hand), or more (it counts from a clock that started before
 // the first packet, or the file was cut short). Returns the running time, 0 when unknown.
-std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets,
+// A fragmented MP4's duration is its fragments' lengths summed as listed, the last frame's
+// included: where its packets hold less, the file was cut inside a fragment.
+std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets, bool fragmented,
                                orvelane_media_facts& facts) {
   facts.duration_source = statedUs > 0 ? ORVELANE_MEDIA_CONTAINER : ORVELANE_MEDIA_UNKNOWN;
   const std::int64_t spanUs = packets.spanUs;
-  if (spanUs <= 0 || (spanUs <= statedUs && statedUs - spanUs <= kMicroseconds)) return statedUs;
+  const std::int64_t unwrittenUs = fragmented ? 0 : kMicroseconds;
+  if (spanUs <= 0 || (spanUs <= statedUs && statedUs - spanUs <= unwrittenUs)) return statedUs;
   // The same whole second either way is still the header's figure.
   // Rounded up without passing the largest 64-bit number, which a span may be held at.
   const auto second = [](std::int64_t us) { return us / kMicroseconds + (us % kMicroseconds > 0); };
@@ -327,7 +330,9 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     facts.outcome = ORVELANE_MEDIA_CANCELLED;
     return;
   }
-  const std::int64_t durationUs = settleRunningTime(statedUs, packets, facts);
+  const bool fragmented =
+      av_match_list(format.iformat->name, "mov", ',') > 0 && hasMovieFragments(film.io());
+  const std::int64_t durationUs = settleRunningTime(statedUs, packets, fragmented, facts);
 
   if (wantDuration || durationUs > 0) facts.duration_us = durationUs;
   if (weigh && packets.failure == 0) {

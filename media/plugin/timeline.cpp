@@ -19,6 +19,10 @@ constexpr std::uint64_t kLeapUs = 10'000'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
 // A glitch stamps a packet or a few, each its own way.
 constexpr std::size_t kMostAside = 4;
+// A clock is broken where this many packets in a row are each stamped less than an eighth of
+// the one before them's length after it.
+constexpr std::size_t kFrozenPackets = 8;
+constexpr std::int64_t kCloseShare = 8;
 constexpr auto kMostUs = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // b - a, for any two times with a < b: the difference may not fit an int64, but fits a uint64.
@@ -40,7 +44,26 @@ bool jumped(std::int64_t from, std::int64_t to) {
   return behindBy(to, from, kStepBackUs) || behindBy(from, to, kLeapUs);
 }
 
+std::int64_t lengthOf(std::int64_t startUs, std::int64_t endUs) {
+  return endUs > startUs
+             ? static_cast<std::int64_t>(std::min(distance(startUs, endUs), kStepBackUs))
+             : 0;
+}
+
 }  // namespace
+
+// Packets in a row whose stamps span far less than the packets before the last last: a clock
+// that stands still.
+bool Timeline::stampedTooClose(const std::vector<Packet>& packets) {
+  if (packets.size() < kFrozenPackets) return false;
+  std::int64_t lengthsUs = 0;
+  for (std::size_t i = 0; i + 1 < packets.size(); ++i)
+    lengthsUs += lengthOf(packets[i].startUs, packets[i].endUs);
+  const Packet& first = packets.front();
+  const Packet& last = packets.back();
+  return first.orderUs <= last.orderUs &&
+         distance(first.orderUs, last.orderUs) < static_cast<std::uint64_t>(lengthsUs / 4);
+}
 
 void Timeline::Run::take(const Run& other) {
   startUs = std::min(startUs, other.startUs);
@@ -96,6 +119,60 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
   if (stream >= clocks_.size()) clocks_.resize(stream + 1);
   Clock& clock = clocks_[stream];
   const Packet packet{orderUs, startUs, endUs, unparsed, bytes};
+  const std::int64_t lengthUs =
+      endUs > startUs ? static_cast<std::int64_t>(std::min(distance(startUs, endUs), kMostUs)) : 0;
+  const bool close = (clock.started || !clock.close.empty()) && clock.statedLastLengthUs > 0 &&
+                     orderUs >= clock.statedLastUs &&
+                     distance(clock.statedLastUs, orderUs) <
+                         static_cast<std::uint64_t>(clock.statedLastLengthUs / kCloseShare);
+  clock.statedLastUs = orderUs;
+  clock.statedLastLengthUs = lengthUs;
+  if (clock.frozen) {
+    if (close) return placeFrozen(stream, packet);
+    clock.frozen = false;  // its clock runs again
+    return take(stream, packet);
+  }
+  if (!close) {
+    release(stream);
+    return take(stream, packet);
+  }
+  clock.close.push_back(packet);
+  if (clock.close.size() < kFrozenPackets) return;
+  // Broken: from the packet they were stamped after, which leapt away from the stream's time and
+  // is set aside, or was placed.
+  clock.frozen = true;
+  clock.frozenAtUs = clock.placedEndUs;
+  std::vector<Packet> broken = std::move(clock.aside);
+  broken.insert(broken.end(), clock.close.begin(), clock.close.end());
+  clock.aside.clear();
+  clock.close.clear();
+  if (clock.frozenAtUs == kNever) {
+    clock.frozenAtUs = broken.front().startUs;
+  }
+  for (const Packet& each : broken)
+    placeFrozen(stream, each);
+}
+
+void Timeline::release(std::size_t stream) {
+  std::vector<Packet> held = std::move(clocks_[stream].close);
+  clocks_[stream].close.clear();
+  for (const Packet& packet : held)
+    take(stream, packet);
+}
+
+void Timeline::placeFrozen(std::size_t stream, const Packet& packet) {
+  Clock& clock = clocks_[stream];
+  const std::int64_t lengthUs = lengthOf(packet.startUs, packet.endUs);
+  const std::int64_t at = clock.frozenAtUs;
+  const std::int64_t end =
+      at > std::numeric_limits<std::int64_t>::max() - lengthUs ? at : at + lengthUs;
+  clock.frozenAtUs = end;
+  place(stream, {at, at, end, false, packet.bytes});
+}
+
+void Timeline::take(std::size_t stream, const Packet& packet) {
+  Clock& clock = clocks_[stream];
+  const std::int64_t orderUs = packet.orderUs;
   if (!joinable_ || !clock.started) return place(stream, packet);
   if (clock.aside.empty()) {
     if (!farFromEverything(clock, orderUs)) return place(stream, packet);
@@ -109,17 +186,29 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
     clock.aside.push_back(packet);  // another of a glitch's, stamped its own way
     return;
   }
-  // Those this packet goes on from were the first through a join; the others a glitch's, which
-  // the stream came back from, here or to a piece of its own.
-  for (const Packet& aside : clock.aside) {
-    if (!jumped(aside.orderUs, orderUs)) {
-      place(stream, aside);
-    } else {
-      detours_.push_back(glitchOf(aside));
-    }
+  std::vector<Packet> on;  // those this packet goes on from, and this one
+  for (const Packet& aside : clock.aside)
+    if (!jumped(aside.orderUs, orderUs)) on.push_back(aside);
+  on.push_back(packet);
+  // A few that go on from where the stream leapt to: a join's, or a broken clock's.
+  if (goesOn && on.size() < kFrozenPackets) {
+    clock.aside.push_back(packet);
+    return;
   }
+  // Those this packet goes on from were the first through a join, or the first of a broken
+  // clock; the others a glitch's, which the stream came back from, here or to a piece of its own.
+  for (const Packet& aside : clock.aside)
+    if (jumped(aside.orderUs, orderUs)) detours_.push_back(glitchOf(aside));
   clock.aside.clear();
-  place(stream, packet);
+  if (stampedTooClose(on)) {
+    clock.frozen = true;
+    clock.frozenAtUs = clock.placedEndUs;
+    for (const Packet& each : on)
+      placeFrozen(stream, each);
+    return;
+  }
+  for (const Packet& each : on)
+    place(stream, each);
 }
 
 void Timeline::place(std::size_t stream, const Packet& packet) {
@@ -172,6 +261,7 @@ void Timeline::place(std::size_t stream, const Packet& packet) {
   }
   clock.lastUs = orderUs;
   clock.lastBytes = bytes;
+  clock.placedEndUs = endUs;
   Run& run = clock.undecided ? clock.own : runs_[clock.run];
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
@@ -193,6 +283,17 @@ void Timeline::place(std::size_t stream, const Packet& packet) {
 }
 
 std::int64_t Timeline::spanUs() const {
+  // Packets still held as stamped close together were too few to tell a broken clock.
+  if (std::ranges::any_of(clocks_, [](const Clock& clock) { return !clock.close.empty(); })) {
+    Timeline settled = *this;
+    for (std::size_t stream = 0; stream < settled.clocks_.size(); ++stream)
+      settled.release(stream);
+    return settled.spanOfRuns();
+  }
+  return spanOfRuns();
+}
+
+std::int64_t Timeline::spanOfRuns() const {
   // A stream still undecided at the end was sent behind the others all along.
   std::vector<Run> runs = runs_;
   std::vector<Run> detours = detours_;
