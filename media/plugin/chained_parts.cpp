@@ -53,6 +53,7 @@ ChainedParts::ChainedParts(ChainedParts&& other) noexcept
     : inLaterPart_(other.inLaterPart_),
       rate_(other.rate_),
       samples_(other.samples_),
+      lastLength_(other.lastLength_),
       vorbisHeaders_(std::move(other.vorbisHeaders_)),
       vorbis_(std::exchange(other.vorbis_, nullptr)) {}
 
@@ -62,6 +63,7 @@ ChainedParts& ChainedParts::operator=(ChainedParts&& other) noexcept {
     inLaterPart_ = other.inLaterPart_;
     rate_ = other.rate_;
     samples_ = other.samples_;
+    lastLength_ = other.lastLength_;
     vorbisHeaders_ = std::move(other.vorbisHeaders_);
     vorbis_ = std::exchange(other.vorbis_, nullptr);
   }
@@ -72,6 +74,7 @@ void ChainedParts::reset() {
   inLaterPart_ = true;
   rate_ = 0;
   samples_ = 0;
+  lastLength_ = 0;
   vorbisHeaders_.clear();
   av_vorbis_parse_free(&vorbis_);
 }
@@ -126,9 +129,13 @@ std::optional<PartTime> ChainedParts::timeOf(std::span<const std::uint8_t> data,
     length =
         std::max(av_vorbis_parse_frame(vorbis_, data.data(), static_cast<int>(data.size())), 0);
   } else if (statedSamples > 0 && statedSamples <= std::numeric_limits<std::int32_t>::max()) {
-    // A length past 32 bits is one that libavformat worked out below 0.
     length = statedSamples;
+  } else {
+    // A length past 32 bits is one that libavformat worked out below 0, at a part's end: the
+    // packet is taken to last as long as the one before it.
+    length = lastLength_;
   }
+  lastLength_ = length;
   const PartTime time{samples_, length, rate_};
   samples_ += length;
   return time;

@@ -52,6 +52,7 @@ class ChainedParts {
   bool inLaterPart_ = false;
   int rate_ = 0;
   std::int64_t samples_ = 0;  // the part's so far
+  std::int64_t lastLength_ = 0;
   std::vector<std::vector<std::uint8_t>> vorbisHeaders_;
   AVVorbisParseContext* vorbis_ = nullptr;  // the part's own block sizes
 };

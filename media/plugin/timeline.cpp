@@ -54,8 +54,8 @@ std::int64_t lengthOf(std::int64_t startUs, std::int64_t endUs) {
 
 // Packets in a row whose stamps span far less than the packets before the last last: a clock
 // that stands still.
-bool Timeline::stampedTooClose(const std::vector<Packet>& packets) {
-  if (packets.size() < kFrozenPackets) return false;
+bool Timeline::stampedTooClose(const std::vector<Packet>& packets, std::size_t fewest) {
+  if (packets.size() < fewest) return false;
   std::int64_t lengthsUs = 0;
   for (std::size_t i = 0; i + 1 < packets.size(); ++i)
     lengthsUs += lengthOf(packets[i].startUs, packets[i].endUs);
@@ -76,6 +76,7 @@ void Timeline::Run::take(const Run& other) {
 
 bool Timeline::joinedAt(const Clock& clock, std::int64_t orderUs) const {
   if (!joinable_) return false;
+  if (joining_) return true;
   if (behindBy(orderUs, clock.lastUs, kStepBackUs)) return true;
   if (!behindBy(clock.lastUs, orderUs, kLeapUs)) return false;
   // A leap forward: a join unless some stream of this piece has already gone on into the time.
@@ -127,6 +128,8 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
                          static_cast<std::uint64_t>(clock.statedLastLengthUs / kCloseShare);
   clock.statedLastUs = orderUs;
   clock.statedLastLengthUs = lengthUs;
+  // Set aside, the stream's next packets tell a join from a glitch or a broken clock.
+  if (!clock.aside.empty() && clock.close.empty()) return take(stream, packet);
   if (clock.frozen) {
     if (close) return placeFrozen(stream, packet);
     clock.frozen = false;  // its clock runs again
@@ -141,16 +144,49 @@ void Timeline::add(std::size_t stream, std::int64_t orderUs, std::int64_t startU
   // Broken: from the packet they were stamped after, which leapt away from the stream's time and
   // is set aside, or was placed.
   clock.frozen = true;
-  clock.frozenAtUs = clock.placedEndUs;
+  clock.frozenStepUs = clock.lastStepUs;
+  clock.frozenAtUs = whereItWas(clock);
   std::vector<Packet> broken = std::move(clock.aside);
   broken.insert(broken.end(), clock.close.begin(), clock.close.end());
   clock.aside.clear();
   clock.close.clear();
-  if (clock.frozenAtUs == kNever) {
-    clock.frozenAtUs = broken.front().startUs;
+  if (clock.undecided && clock.firstPackets.size() == clock.placed &&
+      !near(clock.firstPackets.front().orderUs, runs_[clock.run].latestOrderUs, kInterleaveUs)) {
+    // Its first packets, which stood far from the others' time, were the ones they were stamped
+    // after: the stream starts in the others' time.
+    clock.own = {};
+    clock.undecided = false;
+    broken.insert(broken.begin(), clock.firstPackets.begin(), clock.firstPackets.end());
+    clock.frozenAtUs = runs_[clock.run].latestOrderUs;
+    clock.lastUs = clock.frozenAtUs;
   }
+  if (clock.frozenAtUs == kNever) clock.frozenAtUs = broken.front().startUs;
   for (const Packet& each : broken)
     placeFrozen(stream, each);
+}
+
+bool Timeline::settleAside(std::size_t stream) {
+  Clock& clock = clocks_[stream];
+  if (clock.aside.size() < 2) return false;
+  const std::int64_t lastUs = clock.aside.back().orderUs;
+  std::vector<Packet> group;
+  for (const Packet& aside : clock.aside)
+    if (!jumped(aside.orderUs, lastUs)) group.push_back(aside);
+  if (group.size() < 2) return false;
+  for (const Packet& aside : clock.aside)
+    if (jumped(aside.orderUs, lastUs)) detours_.push_back(glitchOf(aside));
+  clock.aside.clear();
+  // At the film's end, fewer may tell a broken clock.
+  placeFirstThrough(stream, group, 3);
+  return true;
+}
+
+std::int64_t Timeline::whereItWas(const Clock& clock) {
+  // Read as stored, its last packet held as much as the step before it.
+  if (clock.placedUnparsed && clock.lastStepUs > 0 && clock.placedEndUs != kNever &&
+      clock.placedStartUs <= std::numeric_limits<std::int64_t>::max() - clock.lastStepUs)
+    return std::max(clock.placedEndUs, clock.placedStartUs + clock.lastStepUs);
+  return clock.placedEndUs;
 }
 
 void Timeline::release(std::size_t stream) {
@@ -162,12 +198,21 @@ void Timeline::release(std::size_t stream) {
 
 void Timeline::placeFrozen(std::size_t stream, const Packet& packet) {
   Clock& clock = clocks_[stream];
-  const std::int64_t lengthUs = lengthOf(packet.startUs, packet.endUs);
+  std::int64_t lengthUs = lengthOf(packet.startUs, packet.endUs);
+  // Read as stored, it may hold several frames: as many as its stream's packets held before its
+  // clock broke, else as many as its bytes tell at the stream's rate.
+  if (packet.unparsed && clock.frozenStepUs > 0) {
+    lengthUs = std::max(lengthUs, clock.frozenStepUs);
+  } else if (packet.unparsed && packet.bytes > 0 && clock.steppedBytes > 0) {
+    const double byRate = static_cast<double>(packet.bytes) * clock.steppedUs / clock.steppedBytes;
+    lengthUs = std::max(
+        lengthUs, static_cast<std::int64_t>(std::min(byRate, static_cast<double>(kStepBackUs))));
+  }
   const std::int64_t at = clock.frozenAtUs;
   const std::int64_t end =
       at > std::numeric_limits<std::int64_t>::max() - lengthUs ? at : at + lengthUs;
   clock.frozenAtUs = end;
-  place(stream, {at, at, end, false, packet.bytes});
+  place(stream, {at, at, end, packet.unparsed, packet.bytes});
 }
 
 void Timeline::take(std::size_t stream, const Packet& packet) {
@@ -181,6 +226,9 @@ void Timeline::take(std::size_t stream, const Packet& packet) {
   }
   const bool goesOn = std::ranges::any_of(
       clock.aside, [&](const Packet& aside) { return !jumped(aside.orderUs, orderUs); });
+  // Several that went on from one another, and a packet that leaps again, away from them and
+  // from where the stream was: they were the first through a join.
+  if (!goesOn && jumped(clock.lastUs, orderUs) && settleAside(stream)) return take(stream, packet);
   if (!goesOn && jumped(clock.lastUs, orderUs) && farFromEverything(clock, orderUs) &&
       clock.aside.size() < kMostAside) {
     clock.aside.push_back(packet);  // another of a glitch's, stamped its own way
@@ -200,15 +248,26 @@ void Timeline::take(std::size_t stream, const Packet& packet) {
   for (const Packet& aside : clock.aside)
     if (jumped(aside.orderUs, orderUs)) detours_.push_back(glitchOf(aside));
   clock.aside.clear();
-  if (stampedTooClose(on)) {
+  placeFirstThrough(stream, on, kFrozenPackets);
+}
+
+void Timeline::placeFirstThrough(std::size_t stream, const std::vector<Packet>& packets,
+                                 std::size_t fewestFrozen) {
+  Clock& clock = clocks_[stream];
+  if (stampedTooClose(packets, fewestFrozen)) {
     clock.frozen = true;
-    clock.frozenAtUs = clock.placedEndUs;
-    for (const Packet& each : on)
+    clock.frozenStepUs = clock.lastStepUs;
+    clock.frozenAtUs = whereItWas(clock);
+    for (const Packet& each : packets)
       placeFrozen(stream, each);
     return;
   }
-  for (const Packet& each : on)
+  // Told a join by the packets after them, however far the other streams have gone since.
+  joining_ = jumped(clock.lastUs, packets.front().orderUs);
+  for (const Packet& each : packets) {
     place(stream, each);
+    joining_ = false;
+  }
 }
 
 void Timeline::place(std::size_t stream, const Packet& packet) {
@@ -253,6 +312,7 @@ void Timeline::place(std::size_t stream, const Packet& packet) {
     const auto step =
         static_cast<std::int64_t>(std::min(distance(clock.lastUs, orderUs), kStepBackUs));
     clock.longestStepUs = std::max(clock.longestStepUs, step);
+    if (!clock.frozen) clock.lastStepUs = step;
     if (clock.lastBytes > 0) {
       clock.steppedUs += static_cast<double>(step);
       clock.steppedBytes += static_cast<double>(clock.lastBytes);
@@ -262,6 +322,9 @@ void Timeline::place(std::size_t stream, const Packet& packet) {
   clock.lastUs = orderUs;
   clock.lastBytes = bytes;
   clock.placedEndUs = endUs;
+  clock.placedStartUs = startUs;
+  clock.placedUnparsed = unparsed;
+  if (clock.placed++ < kFrozenPackets) clock.firstPackets.push_back(packet);
   Run& run = clock.undecided ? clock.own : runs_[clock.run];
   run.startUs = std::min(run.startUs, startUs);
   run.endUs = std::max(run.endUs, endUs);
@@ -283,11 +346,16 @@ void Timeline::place(std::size_t stream, const Packet& packet) {
 }
 
 std::int64_t Timeline::spanUs() const {
-  // Packets still held as stamped close together were too few to tell a broken clock.
-  if (std::ranges::any_of(clocks_, [](const Clock& clock) { return !clock.close.empty(); })) {
+  // Packets still held as stamped close together were too few to tell a broken clock; several
+  // set aside that went on from one another were the first through a join.
+  if (std::ranges::any_of(clocks_, [](const Clock& clock) {
+        return !clock.close.empty() || clock.aside.size() > 1;
+      })) {
     Timeline settled = *this;
-    for (std::size_t stream = 0; stream < settled.clocks_.size(); ++stream)
+    for (std::size_t stream = 0; stream < settled.clocks_.size(); ++stream) {
+      settled.settleAside(stream);
       settled.release(stream);
+    }
     return settled.spanOfRuns();
   }
   return spanOfRuns();
