@@ -315,8 +315,16 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
       av_packet_unref(packet);
     }
   }
+  if (cancellation.stopped()) return std::nullopt;
+  // Where the packets read before the end could not be read on, the rest is not the header's to
+  // tell.
+  if (code < 0 && code != AVERROR_EOF && std::max(ends.lastUs, last.lastUs) != kEarliest) {
+    ends.failure = code;
+    ends.fileEndUs = std::max(ends.fileEndUs, last.fileEndUs);
+    return ends;
+  }
   // A seek that leaves nothing to read has not found the end.
-  if (code != AVERROR_EOF || cancellation.stopped()) return std::nullopt;
+  if (code != AVERROR_EOF) return std::nullopt;
   if (last.lastUs == kEarliest && ends.lastUs == kEarliest) return std::nullopt;
   ends.lastUs = std::max(ends.lastUs, last.lastUs);
   ends.fileEndUs = std::max(ends.fileEndUs, last.fileEndUs);
