@@ -17,21 +17,23 @@ constexpr std::array<int, 13> kAdtsRates = {96000, 88200, 64000, 48000, 44100, 3
 constexpr std::size_t kAdtsHeader = 7;
 constexpr std::int64_t kAacFrame = 1024;
 
-// The ADTS frames one after another at the packet's start, in microseconds; 0 where none is.
-// HE-AAC states its core's rate and frames, which last as long.
-std::int64_t adtsMicroseconds(std::span<const std::uint8_t> data) {
-  std::int64_t us = 0;
+// The samples of the ADTS frames one after another at the packet's start, at the rate of the
+// first, which `rate` is set to; 0 where none is. HE-AAC states its core's rate and frames, which
+// last as long.
+std::int64_t adtsSamples(std::span<const std::uint8_t> data, int& rate) {
+  std::int64_t samples = 0;
   std::size_t at = 0;
   while (at + kAdtsHeader <= data.size() && data[at] == 0xFF && (data[at + 1] & 0xF6) == 0xF0) {
     const std::size_t rateIndex = (data[at + 2] >> 2) & 0x0F;
     const std::size_t frameBytes =
         static_cast<std::size_t>(data[at + 3] & 0x03) << 11 | data[at + 4] << 3 | data[at + 5] >> 5;
     if (rateIndex >= kAdtsRates.size() || frameBytes < kAdtsHeader) break;
-    const std::int64_t frames = (data[at + 6] & 0x03) + 1;
-    us += av_rescale_rnd(frames * kAacFrame, 1'000'000, kAdtsRates[rateIndex], AV_ROUND_UP);
+    if (samples == 0) rate = kAdtsRates[rateIndex];
+    if (kAdtsRates[rateIndex] != rate) break;
+    samples += ((data[at + 6] & 0x03) + 1) * kAacFrame;
     at += frameBytes;
   }
-  return us;
+  return samples;
 }
 
 // FLAC's header checksum: CRC-8, polynomial x^8 + x^2 + x + 1.
@@ -92,11 +94,11 @@ std::int64_t lengthWithoutDuration(const AVStream& stream, const AVPacket& packe
   const AVCodecParameters& codec = *stream.codecpar;
   if (codec.codec_type != AVMEDIA_TYPE_AUDIO || packet.size <= 0 || packet.data == nullptr)
     return 0;
-  constexpr AVRational kMicrosecond{1, 1'000'000};
   if (codec.codec_id == AV_CODEC_ID_AAC) {
     const std::span<const std::uint8_t> data(packet.data, static_cast<std::size_t>(packet.size));
-    if (const std::int64_t us = adtsMicroseconds(data); us > 0)
-      return av_rescale_q_rnd(us, kMicrosecond, stream.time_base, AV_ROUND_UP);
+    int rate = 0;
+    if (const std::int64_t samples = adtsSamples(data, rate); samples > 0)
+      return av_rescale_q_rnd(samples, AVRational{1, rate}, stream.time_base, AV_ROUND_UP);
   }
   if (codec.sample_rate <= 0) return 0;
   const AVRational sample{1, codec.sample_rate};
