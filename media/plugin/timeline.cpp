@@ -50,6 +50,14 @@ std::int64_t lengthOf(std::int64_t startUs, std::int64_t endUs) {
              : 0;
 }
 
+// Whether `next` is stamped after `packet` by far less than `packet` lasts.
+bool stampedClose(const auto& packet, const auto& next) {
+  const std::int64_t lengthUs = lengthOf(packet.startUs, packet.endUs);
+  return lengthUs > 0 && next.orderUs >= packet.orderUs &&
+         distance(packet.orderUs, next.orderUs) <
+             static_cast<std::uint64_t>(lengthUs / kCloseShare);
+}
+
 }  // namespace
 
 // Packets in a row whose stamps span far less than the packets before the last last: a clock
@@ -202,7 +210,8 @@ void Timeline::placeFrozen(std::size_t stream, const Packet& packet) {
   // Read as stored, it may hold several frames: as many as its stream's packets held before its
   // clock broke, else as many as its bytes tell at the stream's rate.
   if (packet.unparsed && clock.frozenStepUs > 0) {
-    lengthUs = std::max(lengthUs, clock.frozenStepUs);
+    // The step between two times rounded down, rounded up.
+    lengthUs = std::max(lengthUs, clock.frozenStepUs + 1);
   } else if (packet.unparsed && packet.bytes > 0 && clock.steppedBytes > 0) {
     const double byRate = static_cast<double>(packet.bytes) * clock.steppedUs / clock.steppedBytes;
     lengthUs = std::max(
@@ -226,9 +235,9 @@ void Timeline::take(std::size_t stream, const Packet& packet) {
   }
   const bool goesOn = std::ranges::any_of(
       clock.aside, [&](const Packet& aside) { return !jumped(aside.orderUs, orderUs); });
-  // Several that went on from one another, and a packet that leaps again, away from them and
-  // from where the stream was: they were the first through a join.
-  if (!goesOn && jumped(clock.lastUs, orderUs) && settleAside(stream)) return take(stream, packet);
+  // Several that went on from one another, and a packet that does not go on from them: they
+  // were the first through a join, whether the stream leaps again or comes back.
+  if (!goesOn && settleAside(stream)) return take(stream, packet);
   if (!goesOn && jumped(clock.lastUs, orderUs) && farFromEverything(clock, orderUs) &&
       clock.aside.size() < kMostAside) {
     clock.aside.push_back(packet);  // another of a glitch's, stamped its own way
@@ -238,8 +247,12 @@ void Timeline::take(std::size_t stream, const Packet& packet) {
   for (const Packet& aside : clock.aside)
     if (!jumped(aside.orderUs, orderUs)) on.push_back(aside);
   on.push_back(packet);
-  // A few that go on from where the stream leapt to: a join's, or a broken clock's.
-  if (goesOn && on.size() < kFrozenPackets) {
+  // A few that go on from where the stream leapt to: a join's, or a broken clock's, until two
+  // steps in a row are as long as a packet lasts.
+  const std::size_t n = on.size();
+  const bool steady =
+      n >= 3 && !stampedClose(on[n - 3], on[n - 2]) && !stampedClose(on[n - 2], on[n - 1]);
+  if (goesOn && n < kFrozenPackets && !steady) {
     clock.aside.push_back(packet);
     return;
   }
