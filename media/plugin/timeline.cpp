@@ -211,7 +211,7 @@ void Timeline::placeFrozen(std::size_t stream, const Packet& packet) {
   // clock broke, else as many as its bytes tell at the stream's rate.
   if (packet.unparsed && clock.frozenStepUs > 0) {
     // The step between two times rounded down, rounded up.
-    lengthUs = std::max(lengthUs, clock.frozenStepUs + 1);
+    if (clock.frozenStepUs > lengthUs) lengthUs = clock.frozenStepUs + 1;
   } else if (packet.unparsed && packet.bytes > 0 && clock.steppedBytes > 0) {
     const double byRate = static_cast<double>(packet.bytes) * clock.steppedUs / clock.steppedBytes;
     lengthUs = std::max(
