@@ -19,8 +19,8 @@ constexpr std::uint64_t kLeapUs = 10'000'000;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
 // A glitch stamps a packet or a few, each its own way.
 constexpr std::size_t kMostAside = 4;
-// A clock is broken where this many packets in a row are each stamped less than an eighth of
-// the one before them's length after it.
+// A clock is broken where this many packets in a row are stamped closer together than a quarter
+// of what they last; a packet is stamped close after one that lasts eight times the step.
 constexpr std::size_t kFrozenPackets = 8;
 constexpr std::int64_t kCloseShare = 8;
 constexpr auto kMostUs = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
@@ -60,8 +60,8 @@ bool stampedClose(const auto& packet, const auto& next) {
 
 }  // namespace
 
-// Packets in a row whose stamps span far less than the packets before the last last: a clock
-// that stands still.
+// Packets in a row whose stamps span far less than all but the last of them last: a clock that
+// stands still.
 bool Timeline::stampedTooClose(const std::vector<Packet>& packets, std::size_t fewest) {
   if (packets.size() < fewest) return false;
   std::int64_t lengthsUs = 0;
