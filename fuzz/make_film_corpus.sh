@@ -61,5 +61,20 @@ python3 "$here/../tests/calc/film_edits.py" glitch "$work/a.ts" "$folder/glitch.
 python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); sys.stdout.buffer.write(d[:d.index(b"\x1f\x43\xb6\x75")])' \
   "$folder/film.mkv" >"$folder/header only.mkv"
 head -c 2000 "$folder/film.mp4" >"$folder/cut.mp4"
+# Parts at other rates, files joined with cat, a remuxed glitch, AAC from a join, LPCM.
+make "${tone[@]}" "${clip[@]}" -c:a libvorbis "$work/vorbis 8k.ogg"
+make -f lavfi -i sine=sample_rate=22050 "${clip[@]}" -c:a libvorbis "$work/vorbis 22k.ogg"
+cat "$work/vorbis 8k.ogg" "$work/vorbis 22k.ogg" >"$folder/chained rates.ogg"
+make "${tone[@]}" "${clip[@]}" -c:a flac "$work/flac 8k.oga"
+make -f lavfi -i sine=sample_rate=11025 "${clip[@]}" -c:a flac "$work/flac 11k.oga"
+cat "$work/flac 8k.oga" "$work/flac 11k.oga" >"$folder/chained flac.oga"
+cat "$folder/tone.flac" "$folder/tone.flac" >"$folder/joined.flac"
+cat "$folder/tone.wv" "$folder/tone.wv" >"$folder/joined.wv"
+make -copyts -i "$folder/glitch.ts" -map 0 -c copy "$folder/glitch remuxed.ts"
+make "${video[@]}" "${clip[@]}" -c:v mpeg2video "$work/video.ts"
+make "${video[@]}" "${tone48[@]}" "${clip[@]}" -c:v mpeg2video -c:a aac -b:a 16k "$work/aac.ts"
+cat "$work/video.ts" "$work/aac.ts" >"$folder/aac from a join.ts"
+make -v fatal "${video[@]}" "${tone48[@]}" -t 0.2 -c:v mpeg2video -c:a pcm_dvd -f vob \
+  "$folder/lpcm.vob"
 python3 "$here/../tests/calc/film_edits.py" damage-sample-size "$folder/film.mp4" \
   "$folder/damaged table.mp4" 768

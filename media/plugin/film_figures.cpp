@@ -11,6 +11,7 @@
 #include "matroska_info.h"
 #include "mp4_fragments.h"
 #include "packet_reading.h"
+#include "read_failure.h"
 #include "stated_figures.h"
 
 extern "C" {
@@ -133,7 +134,7 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
   facts.unidentified_count = static_cast<std::uint32_t>(
       std::min<std::size_t>(measured.unidentified.size(), ORVELANE_MEDIA_MOST_AUDIO_STREAMS));
   std::copy_n(measured.unidentified.begin(), facts.unidentified_count, facts.unidentified);
-  if (measured.failure != 0) return {.failure = measured.failure};
+  if (measured.failure != 0) return {.failure = measured.failure, .fileEndUs = measured.endUs};
   for (auto* figures : {&audio, &subtitles}) {
     for (StreamFigure& figure : *figures)
       if (figure.measure) {
@@ -154,6 +155,7 @@ PacketSpan readAllPackets(FilmFile& film, std::vector<StreamFigure>& audio,
 PacketSpan readTheEnds(FilmFile& film, std::int64_t statedUs, Cancellation& cancellation) {
   const std::optional<Ends> ends = packetsAtTheEnds(film, statedUs, cancellation);
   if (cancellation.stopped()) return {.failure = AVERROR_EXIT};
+  if (ends && ends->failure != 0) return {.failure = ends->failure, .fileEndUs = ends->fileEndUs};
   if (!ends || ends->lastUs <= ends->firstUs) return {};
   const std::uint64_t span =
       static_cast<std::uint64_t>(ends->lastUs) - static_cast<std::uint64_t>(ends->firstUs);
@@ -165,11 +167,14 @@ PacketSpan readTheEnds(FilmFile& film, std::int64_t statedUs, Cancellation& canc
 // frame's length is not always written). The packets' span stands where the header says less
 // (it was never fixed, or was set by hand), or more (it counts from a clock that started before
 // the first packet, or the file was cut short). Returns the running time, 0 when unknown.
-std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets,
+// A fragmented MP4's duration is its fragments' lengths summed as listed, the last frame's
+// included: where its packets hold less, the file was cut inside a fragment.
+std::int64_t settleRunningTime(std::int64_t statedUs, const PacketSpan& packets, bool fragmented,
                                orvelane_media_facts& facts) {
   facts.duration_source = statedUs > 0 ? ORVELANE_MEDIA_CONTAINER : ORVELANE_MEDIA_UNKNOWN;
   const std::int64_t spanUs = packets.spanUs;
-  if (spanUs <= 0 || (spanUs <= statedUs && statedUs - spanUs <= kMicroseconds)) return statedUs;
+  const std::int64_t unwrittenUs = fragmented ? 0 : kMicroseconds;
+  if (spanUs <= 0 || (spanUs <= statedUs && statedUs - spanUs <= unwrittenUs)) return statedUs;
   // The same whole second either way is still the header's figure.
   // Rounded up without passing the largest 64-bit number, which a span may be held at.
   const auto second = [](std::int64_t us) { return us / kMicroseconds + (us % kMicroseconds > 0); };
@@ -310,7 +315,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
   const bool durationStated = hasDuration() &&
                               format.duration_estimation_method != AVFMT_DURATION_FROM_BITRATE &&
                               !film.clockMayRestart();
-  const std::int64_t statedUs = durationStated ? format.duration : 0;
+  std::int64_t statedUs = durationStated ? format.duration : 0;
 
   const bool measureAudio = std::ranges::any_of(audio, &StreamFigure::measure) || lookForNewAudio;
   const bool measureSubtitles = std::ranges::any_of(subtitles, &StreamFigure::measure);
@@ -322,12 +327,16 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     if (tooMany(audio, facts.audio_problem)) wantAudio = false;
   } else if (needDuration) {
     packets = readTheEnds(film, statedUs, cancellation);
+    // The packets before the end cannot be read: the header's duration is not borne out.
+    if (packets.failure != 0 && packets.failure != AVERROR_EXIT) statedUs = 0;
   }
   if (packets.failure == AVERROR_EXIT) {
     facts.outcome = ORVELANE_MEDIA_CANCELLED;
     return;
   }
-  const std::int64_t durationUs = settleRunningTime(statedUs, packets, facts);
+  const bool fragmented =
+      av_match_list(format.iformat->name, "mov", ',') > 0 && hasMovieFragments(film.io());
+  const std::int64_t durationUs = settleRunningTime(statedUs, packets, fragmented, facts);
 
   if (wantDuration || durationUs > 0) facts.duration_us = durationUs;
   if (weigh && packets.failure == 0) {
@@ -336,7 +345,8 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     facts.video_bytes_after_split = packets.videoBytesAfterSplit;
     facts.file_bytes = std::max<std::int64_t>(avio_size(&film.io()), 0);
   }
-  if (packets.failure != 0) setDetail(facts.read_failure, errorText(packets.failure));
+  if (packets.failure != 0)
+    setDetail(facts.read_failure, readFailureText(film, packets.failure, packets.fileEndUs));
   if (wantDuration && durationUs <= 0) {
     facts.duration_problem =
         packets.failure != 0 ? ORVELANE_MEDIA_READ_FAILED : ORVELANE_MEDIA_NOT_STATED;

@@ -114,8 +114,13 @@ bool FilmFile::isJoinable() const {
   return av_match_list(format_->iformat->name, "mpeg,mpegts", ',') > 0;
 }
 
+bool FilmFile::isChained() const {
+  return av_match_list(format_->iformat->name, "ogg", ',') > 0;
+}
+
 bool FilmFile::clockMayRestart() const {
-  return isJoinable() || av_match_list(format_->iformat->name, "ogg", ',') > 0;
+  // Raw FLAC numbers its frames from 0 again where another file was joined on with cat.
+  return isJoinable() || isChained() || av_match_list(format_->iformat->name, "flac", ',') > 0;
 }
 
 int FilmFile::readStreamInfo() {

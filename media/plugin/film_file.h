@@ -61,10 +61,12 @@ class FilmFile {
   // MPEG program and transport streams are cut and joined as they are (a DVD's cells, the pieces
   // of a recording): their streams may start anywhere, and their timestamps may start again.
   bool isJoinable() const;
-  // A joinable film's clock, or a chained Ogg stream's (parts joined with cat, as recorded radio
-  // and audio books are), starts again at each join; the first and last timestamps miss the
-  // parts between.
+  // A joinable film's clock, a chained Ogg stream's (parts joined with cat, as recorded radio
+  // and audio books are) or raw FLAC's (files joined with cat), starts again at each join; the
+  // first and last timestamps miss the parts between.
   bool clockMayRestart() const;
+  // Ogg files joined with cat: a valid Ogg stream whose parts each start their clock again.
+  bool isChained() const;
 
  private:
   void open(Cancellation& cancellation);

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string_view>
 
+#include "chained_parts.h"
 #include "clock_unwrap.h"
+#include "frame_lengths.h"
 #include "timeline.h"
 
 extern "C" {
@@ -19,11 +22,17 @@ namespace {
 // AV_TIME_BASE_Q, which is a C compound literal.
 constexpr AVRational kMicrosecond{1, AV_TIME_BASE};
 
-// Where a packet ends, in microseconds, rounded up.
-std::int64_t endOf(const AVPacket& packet, std::int64_t at, AVRational base) {
-  const std::int64_t length = std::max<std::int64_t>(packet.duration, 0);
+// How long a packet lasts, in its stream's time base: as libavformat gives it, else as its
+// frames or bytes tell.
+std::int64_t lengthOf(const AVStream& stream, const AVPacket& packet) {
+  if (packet.duration > 0) return packet.duration;
+  return lengthWithoutDuration(stream, packet);
+}
+
+// Where a packet that lasts `length` ends, in microseconds, rounded up.
+std::int64_t endOf(const AVStream& stream, std::int64_t at, std::int64_t length) {
   const std::int64_t end = at > kLatest - length ? kLatest : at + length;
-  return av_rescale_q_rnd(end, base, kMicrosecond,
+  return av_rescale_q_rnd(end, stream.time_base, kMicrosecond,
                           static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX));
 }
 
@@ -64,30 +73,66 @@ std::optional<std::int64_t> playedAt(const AVPacket& packet) {
   return at;
 }
 
-// At each join of a chained Ogg stream, libavformat passes the next part's header packets on as
-// packets of the stream: Vorbis's and Theora's three, Opus's OpusHead and OpusTags, each of
-// these stamped to last most of a second. They hold no sound or picture, and a remux keeps them
-// as the stream's setup, not among its packets.
-bool isChainedOggHeader(const AVStream& stream, const AVPacket& packet) {
-  if (packet.size < 8) return false;
-  const std::string_view data(reinterpret_cast<const char*>(packet.data),
-                              static_cast<std::size_t>(packet.size));
-  switch (stream.codecpar->codec_id) {
-    case AV_CODEC_ID_OPUS:
-      return data.starts_with("OpusHead") || data.starts_with("OpusTags");
-    case AV_CODEC_ID_VORBIS:
-      return (data[0] == 1 || data[0] == 3 || data[0] == 5) && data.substr(1, 6) == "vorbis";
-    case AV_CODEC_ID_THEORA:
-      return (data[0] == '\x80' || data[0] == '\x81' || data[0] == '\x82') &&
-             data.substr(1, 6) == "theora";
-    default:
-      return false;
-  }
+// When a packet starts, ends and is decoded, and when it is played, in microseconds.
+struct Times {
+  std::int64_t startUs, endUs, orderUs, playedUs;
+};
+
+Times timesOf(const PartTime& part) {
+  const AVRational base{1, part.rate};
+  const std::int64_t startUs = av_rescale_q(part.startSamples, base, kMicrosecond);
+  const std::int64_t endUs =
+      av_rescale_q_rnd(part.startSamples + part.lengthSamples, base, kMicrosecond, AV_ROUND_UP);
+  return {startUs, endUs, startUs, startUs};
 }
 
 // The order packets are decoded in: their decoding time, else when they are played.
 std::int64_t orderOf(const AVPacket& packet, std::int64_t at) {
   return packet.dts != AV_NOPTS_VALUE ? packet.dts : at;
+}
+
+// How an audio stream's packets have gone so far: the time and bytes of those with a length, and
+// where the last one ended, in the stream's time base.
+struct Flow {
+  double us = 0;
+  double bytes = 0;
+  std::optional<std::int64_t> lastEnd;
+};
+
+// A packet's times as libavformat gives them, on the clock as unwrapped. An audio packet without
+// a time (frames that another file's header was joined onto, in raw FLAC) follows the one before
+// it, for as long as its bytes last at its stream's rate. Nothing for a packet that has no time.
+std::optional<Times> timesOfStored(const AVStream& stream, const AVPacket& packet,
+                                   std::vector<Flow>& flows, ClockUnwrap& unwrap) {
+  const AVRational base = stream.time_base;
+  const bool audio = stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+  if (static_cast<std::size_t>(packet.stream_index) >= flows.size())
+    flows.resize(static_cast<std::size_t>(packet.stream_index) + 1);
+  Flow& flow = flows[static_cast<std::size_t>(packet.stream_index)];
+  std::optional<std::int64_t> played = playedAt(packet);
+  std::int64_t length = lengthOf(stream, packet);
+  if (!played && audio && flow.lastEnd && flow.bytes > 0 &&
+      (packet.flags & AV_PKT_FLAG_DISCARD) == 0) {
+    played = flow.lastEnd;
+    length = lengthWithoutDuration(stream, packet);
+    if (length <= 0) {
+      const double us = static_cast<double>(packet.size) * flow.us / flow.bytes;
+      length = av_rescale_q(static_cast<std::int64_t>(us), kMicrosecond, base);
+    }
+  } else if (played && audio && length > 0) {
+    flow.us += static_cast<double>(av_rescale_q(length, base, kMicrosecond));
+    flow.bytes += packet.size;
+  }
+  if (!played) return std::nullopt;
+  const std::int64_t order = packet.dts != AV_NOPTS_VALUE ? packet.dts : *played;
+  const std::int64_t shift = unwrap.shiftFor(stream.pts_wrap_bits, base, order);
+  const std::int64_t at = *played + shift;
+  flow.lastEnd = audio && length > 0 && *played < kLatest - length
+                     ? std::optional<std::int64_t>(*played + length)
+                     : std::nullopt;
+  return Times{av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endOf(stream, at, length),
+               av_rescale_q(order + shift, base, kMicrosecond),
+               av_rescale_q(at, base, kMicrosecond)};
 }
 
 // Where the last packet of the file's last stretch ends, as the streams' parsers give it: the
@@ -111,7 +156,8 @@ std::optional<std::int64_t> parsedEnd(FilmFile& film, ClockUnwrap unwrap) {
     if (const auto at = playedAt(*packet); at && isEncoded(stream)) {
       const std::int64_t order = orderOf(*packet, *at);
       const std::int64_t shift = unwrap.shiftFor(stream.pts_wrap_bits, stream.time_base, order);
-      end = std::max(end.value_or(kEarliest), endOf(*packet, *at + shift, stream.time_base));
+      end =
+          std::max(end.value_or(kEarliest), endOf(stream, *at + shift, lengthOf(stream, *packet)));
       unwrap.saw(av_rescale_q(order + shift, stream.time_base, kMicrosecond));
     }
     av_packet_unref(packet);
@@ -153,6 +199,10 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
   if (unparsed) format.flags |= AVFMT_FLAG_NOPARSE;
   Timeline timeline(film.clockMayRestart());
   ClockUnwrap unwrap;
+  // A chained Ogg stream's parts, each timed in its own rate.
+  const bool chained = film.isChained();
+  std::vector<ChainedParts> parts(chained ? format.nb_streams : 0);
+  std::vector<Flow> flows(format.nb_streams);
   std::optional<std::int64_t> splitFirstUs;  // the split stream's first packet
   const std::int64_t size = avio_size(&film.io());
   const OwnedPacket owned = newPacket();
@@ -176,7 +226,9 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       out.newAudio.push_back(static_cast<int>(index));
     }
     hadPackets[index] = true;
-    if (film.clockMayRestart() && isChainedOggHeader(stream, *packet)) {
+    const std::span<const std::uint8_t> data(packet->data, static_cast<std::size_t>(packet->size));
+    if (chained && index >= parts.size()) parts.resize(format.nb_streams);
+    if (chained && parts[index].takeHeader(stream.codecpar->codec_id, data)) {
       av_packet_unref(packet);
       continue;
     }
@@ -184,24 +236,21 @@ Measured measure(FilmFile& film, const std::vector<int>& knownAudio,
       out.bytes[index] += packet->size;
       ++out.packets[index];
     }
-    if (const auto played = playedAt(*packet)) {
-      const AVRational base = stream.time_base;
-      const std::int64_t shift =
-          unwrap.shiftFor(stream.pts_wrap_bits, stream.time_base, orderOf(*packet, *played));
-      const std::int64_t at = *played + shift;
-      const std::int64_t endUs = endOf(*packet, at, base);
-      out.endUs = std::max(out.endUs, endUs);
-      const std::int64_t orderUs =
-          av_rescale_q(orderOf(*packet, *played) + shift, base, kMicrosecond);
-      unwrap.saw(orderUs);
+    std::optional<Times> times;
+    if (chained) {
+      if (const auto part = parts[index].timeOf(data, lengthOf(stream, *packet)))
+        times = timesOf(*part);
+    }
+    if (!times) times = timesOfStored(stream, *packet, flows, unwrap);
+    if (times) {
+      out.endUs = std::max(out.endUs, times->endUs);
+      unwrap.saw(times->orderUs);
       if (static_cast<int>(index) == split.stream && split.afterUs > 0) {
-        const std::int64_t playedUs = av_rescale_q(at, base, kMicrosecond);
-        if (!splitFirstUs) splitFirstUs = playedUs;
-        if (playedUs - *splitFirstUs >= split.afterUs) out.bytesAfterSplit += packet->size;
+        if (!splitFirstUs) splitFirstUs = times->playedUs;
+        if (times->playedUs - *splitFirstUs >= split.afterUs) out.bytesAfterSplit += packet->size;
       }
       if (isEncoded(stream)) {
-        timeline.add(index, orderUs, av_rescale_q_rnd(at, base, kMicrosecond, AV_ROUND_DOWN), endUs,
-                     unparsed, packet->size);
+        timeline.add(index, times->orderUs, times->startUs, times->endUs, unparsed, packet->size);
       }
     }
     av_packet_unref(packet);
@@ -243,7 +292,7 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
     const AVStream& stream = *format.streams[packet->stream_index];
     const std::optional<std::int64_t> at = playedAt(*packet);
     if (!at) return;
-    const std::int64_t endUs = endOf(*packet, *at, stream.time_base);
+    const std::int64_t endUs = endOf(stream, *at, lengthOf(stream, *packet));
     into.fileEndUs = std::max(into.fileEndUs, endUs);
     if (!isEncoded(stream)) return;
     into.firstUs = std::min(into.firstUs, av_rescale_q(*at, stream.time_base, kMicrosecond));
@@ -266,8 +315,16 @@ std::optional<Ends> packetsAtTheEnds(FilmFile& film, std::int64_t statedUs,
       av_packet_unref(packet);
     }
   }
+  if (cancellation.stopped()) return std::nullopt;
+  // Where the packets read before the end could not be read on, the rest is not the header's to
+  // tell.
+  if (code < 0 && code != AVERROR_EOF && std::max(ends.lastUs, last.lastUs) != kEarliest) {
+    ends.failure = code;
+    ends.fileEndUs = std::max(ends.fileEndUs, last.fileEndUs);
+    return ends;
+  }
   // A seek that leaves nothing to read has not found the end.
-  if (code != AVERROR_EOF || cancellation.stopped()) return std::nullopt;
+  if (code != AVERROR_EOF) return std::nullopt;
   if (last.lastUs == kEarliest && ends.lastUs == kEarliest) return std::nullopt;
   ends.lastUs = std::max(ends.lastUs, last.lastUs);
   ends.fileEndUs = std::max(ends.fileEndUs, last.fileEndUs);

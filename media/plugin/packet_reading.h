@@ -49,6 +49,7 @@ struct Ends {
   std::int64_t firstUs = kLatest;      // of the streams that are encoded
   std::int64_t lastUs = kEarliest;     // of the streams that are encoded
   std::int64_t fileEndUs = kEarliest;  // the end of the last packet, subtitles too
+  int failure = 0;  // libavformat's error, where the packets before the end could not be read
 };
 
 // The first and the last of the packets of the streams that are encoded, read where a header

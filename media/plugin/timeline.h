@@ -33,6 +33,11 @@ class Timeline {
   // way, far from their neighbours, and they count for their own length only; where they go on
   // from it, it was the first through a join. The first packets of a stream that stood far from
   // the others' time are a glitch's too, once the stream comes into that time.
+  //
+  // A stream whose packets come stamped much closer together than their own lengths allow has
+  // a broken clock: a remux by ffmpeg after a glitch stamps every later packet of its stream a
+  // tick after the glitch's. From the packet they were stamped after, its packets are measured
+  // by their lengths, one after another from where the stream was.
   void add(std::size_t stream, std::int64_t orderUs, std::int64_t startUs, std::int64_t endUs,
            bool unparsed, std::int64_t bytes = 0);
   // The end of the last packet, as its stream's parser gives it (read again at the file's end):
@@ -74,6 +79,19 @@ class Timeline {
     bool undecided = false;
     Run own;  // its packets until then; it belongs to `run` unless the others join soon after
     std::vector<Packet> aside;  // far from everything: a glitch's or a join's, the next tells
+    // Its clock as the packets state it, to tell a broken one by.
+    std::int64_t statedLastUs = 0;
+    std::int64_t statedLastLengthUs = 0;
+    std::int64_t placedEndUs = std::numeric_limits<std::int64_t>::min();  // as placed
+    std::int64_t placedStartUs = 0;
+    bool placedUnparsed = false;
+    std::vector<Packet> close;  // stamped much closer than the one before them lasts
+    std::size_t placed = 0;
+    std::vector<Packet> firstPackets;  // the first few placed
+    bool frozen = false;
+    std::int64_t frozenAtUs = 0;    // where its next packet starts, by the lengths of those before
+    std::int64_t lastStepUs = 0;    // between its last two packets
+    std::int64_t frozenStepUs = 0;  // the last before its clock broke: what a packet holds
   };
 
   // Whether a stream's clock that moved from lastUs to orderUs went through a join.
@@ -86,11 +104,29 @@ class Timeline {
   static Run glitchOf(const Packet& packet);
   // Takes a packet into its stream's piece.
   void place(std::size_t stream, const Packet& packet);
+  // A packet whose stamp may be trusted as far as the joins and glitches tell.
+  void take(std::size_t stream, const Packet& packet);
+  // A packet of a broken clock, timed by the lengths of those before it.
+  void placeFrozen(std::size_t stream, const Packet& packet);
+  // The packets held as stamped close together, which were too few to tell a broken clock.
+  void release(std::size_t stream);
+  // Where a stream's time had got to, by its last packet placed.
+  static std::int64_t whereItWas(const Clock& clock);
+  // Those set aside that the last of them goes on from, when more than one: placed as the
+  // first through a join, the others a glitch's. False where they are not several.
+  bool settleAside(std::size_t stream);
+  std::int64_t spanOfRuns() const;
+  // Whether at least `fewest` packets in a row are stamped far closer than they last.
+  static bool stampedTooClose(const std::vector<Packet>& packets, std::size_t fewest);
+  // The first packets through a join, or of a broken clock, which the packets after them told.
+  void placeFirstThrough(std::size_t stream, const std::vector<Packet>& packets,
+                         std::size_t fewestFrozen);
   // Whether a stream that first showed itself far from the others now jumps into their time:
   // what it showed first was a glitch's.
   bool glitchedAtFirst(const Clock& clock, std::int64_t orderUs) const;
 
   bool joinable_;
+  bool joining_ = false;       // the packet placed is the first through a join
   std::vector<Clock> clocks_;  // by stream
   std::vector<Run> runs_;
   std::vector<Run> detours_;  // the packets of glitches, each counted for its own length

@@ -77,7 +77,7 @@ std::string openFailure(const std::string& path, const orvelane_media_facts& fac
 }
 
 std::string readFailure(const orvelane_media_facts& facts) {
-  return "the file cannot be read to its end (" + text(facts.read_failure) + ")";
+  return text(facts.read_failure);
 }
 
 std::string durationProblem(const std::string& path, const orvelane_media_facts& facts) {

@@ -111,6 +111,39 @@ make "${video[@]}" -itsoffset 0.5 -f lavfi \
 # Raw DV, as a camcorder writes it: PAL, with its PCM audio.
 make -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 -t 1 \
   -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv camcorder.dv
+# Chained Ogg whose parts differ in sample rate, each timed in its own: Vorbis at 48 kHz then at
+# 32 kHz, and then at 22.05 kHz, whose packets libavformat measures with the first part's block
+# sizes; FLAC in Ogg.
+make "${noise[@]}" -t 10 -c:a libvorbis "vorbis 48 kHz.ogg"
+make -f lavfi -i anoisesrc=sample_rate=32000:amplitude=0.5 -t 30 -c:a libvorbis "vorbis 32 kHz.ogg"
+cat "vorbis 48 kHz.ogg" "vorbis 32 kHz.ogg" >"vorbis 48 then 32 kHz.ogg"
+make -f lavfi -i anoisesrc=sample_rate=22050:amplitude=0.5 -t 3 -c:a libvorbis "vorbis 22.05 kHz.ogg"
+cat "vorbis 7 s.ogg" "vorbis 22.05 kHz.ogg" >"vorbis 48 then 22.05 kHz.ogg"
+make -f lavfi -i sine=sample_rate=48000 -t 10 -c:a flac "flac 48 kHz.oga"
+make -f lavfi -i sine=sample_rate=44100 -t 20 -c:a flac "flac 44.1 kHz.oga"
+cat "flac 48 kHz.oga" "flac 44.1 kHz.oga" >"flac in ogg, 48 then 44.1 kHz.oga"
+# Raw FLAC files joined with cat: the second's frames are numbered from 0 again.
+make -f lavfi -i sine=sample_rate=48000 -t 10 -c:a flac "flac 10 s.flac"
+make -f lavfi -i sine=sample_rate=48000 -t 30 -c:a flac "flac 30 s.flac"
+cat "flac 10 s.flac" "flac 30 s.flac" >"two flac files joined.flac"
+# AAC that a transport stream starts carrying at a join, in PES as large as broadcasters send:
+# libavformat gives its packets no length, and its last one ends 15 ms past a whole second.
+make -t 8 "${video[@]}" -c:v mpeg2video "video only.ts"
+make -t 14 "${video[@]}" -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5:duration=15.01 \
+  -c:v mpeg2video -c:a aac -b:a 128k -pes_payload_size 6000 "video and aac.ts"
+cat "video only.ts" "video and aac.ts" >"aac from a join.ts"
+# LPCM as a DVD and a Blu-ray carry it, which only its decoder states the rate of.
+make -v fatal "${video[@]}" -f lavfi -i sine=sample_rate=48000 -t 11 -c:v mpeg2video -c:a pcm_dvd \
+  -f vob lpcm.vob
+make "${video[@]}" -f lavfi -i sine=sample_rate=48000 -t 11 -c:v mpeg2video -c:a pcm_bluray \
+  -mpegts_m2ts_mode 1 lpcm.m2ts
+# The glitched recording cut with ffmpeg -c copy: every later audio packet is stamped a tick after
+# the glitch's.
+make -copyts -i "a glitch an hour ahead.ts" -map 0 -c copy "glitch remuxed by ffmpeg.ts"
+# A fragmented MP4 cut inside a fragment, whose fragments list more than its packets hold.
+make "${video[@]}" "${noise[@]}" -t 20 -c:v mpeg4 -g 30 -c:a aac -b:a 128k \
+  -movflags frag_keyframe+empty_moov "fragments of 3 s.mp4"
+head -c 300000 "fragments of 3 s.mp4" >"fragmented, cut inside a fragment.mp4"
 
 cat >film-table.txt <<EOT
 ac3 and aac.ts|measured,measured,measured
@@ -151,4 +184,13 @@ joined a minute below.ts|measured,measured|"at 100 s.ts" "at 39.9 s.ts"
 a glitch an hour ahead.ts|measured,measured|"8 s.ts"
 silence at the end.ts|measured,measured
 camcorder.dv|measured,codec header
+vorbis 48 then 32 kHz.ogg|measured,measured|"vorbis 48 kHz.ogg" "vorbis 32 kHz.ogg"
+vorbis 48 then 22.05 kHz.ogg|measured,measured|"vorbis 7 s.ogg" "vorbis 22.05 kHz.ogg"
+flac in ogg, 48 then 44.1 kHz.oga|measured,measured|"flac 48 kHz.oga" "flac 44.1 kHz.oga"
+two flac files joined.flac|measured,measured|"flac 10 s.flac" "flac 30 s.flac"
+aac from a join.ts|measured,measured|"video only.ts" "video and aac.ts"
+lpcm.vob|measured,measured
+lpcm.m2ts|measured,measured
+glitch remuxed by ffmpeg.ts|measured,measured|"8 s.ts"
+fragmented, cut inside a fragment.mp4|measured,measured
 EOT

@@ -200,6 +200,17 @@ cp film.mp4 unreadable.mp4 && chmod 000 unreadable.mp4
 # A sample of 768 MiB reads below 0 in libavformat's index; one of 16 MiB is more than the file.
 python3 "$here/film_edits.py" damage-sample-size film.mp4 "damaged table.mp4" 768
 python3 "$here/film_edits.py" damage-sample-size film.mp4 "table past the file.mp4" 16
+# Ogg files joined with cat whose frame rate and sample rate change, which libavformat reads no
+# further than the first; WavPack files joined with cat, which it takes for damage.
+make -f lavfi -i testsrc=size=160x120:rate=10 -f lavfi -i sine=sample_rate=48000 -t 5 \
+  -c:v libtheora -c:a libvorbis "theora at 10.ogv"
+make -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=sample_rate=44100 -t 5 \
+  -c:v libtheora -c:a libvorbis "theora at 25.ogv"
+cat "theora at 10.ogv" "theora at 25.ogv" >"theora, its rates changing.ogv"
+make -f lavfi -i sine=sample_rate=48000 -t 5 -c:a wavpack "wavpack 5 s.wv"
+cat "wavpack 5 s.wv" "wavpack 5 s.wv" >"two wavpack files joined.wv"
+chained="it is Ogg files joined one after another whose streams change (a frame rate, a sample rate or a stream of their own), which cannot be read past the first, at 0:00:05 (Not yet implemented in FFmpeg, patches welcome)"
+wavpacks="it is WavPack files joined one after another, which cannot be read past the first, at 0:00:05 (Invalid data found when processing input)"
 # arguments | stdout | first line of stderr | status
 while IFS='|' read -r arguments out err status; do
   [ -z "$arguments" ] && continue
@@ -223,6 +234,10 @@ done <<EOT
 --disc bd "\$(printf 'new\nline.mp4')" --running-time 1:00:00||orvelane-calc: new\\u000aline.mp4: $missing|1
 --disc bd "damaged table.mp4"||orvelane-calc: damaged table.mp4: the audio cannot be measured: the file cannot be read to its end (Cannot allocate memory); give the audio bitrate with --audio|1
 --disc bd "25 hours.mkv"||orvelane-calc: 25 hours.mkv: the film runs longer than 23:59:59, the most the calculator takes|1
+--disc bd "theora, its rates changing.ogv"||orvelane-calc: theora, its rates changing.ogv: the running time cannot be measured: $chained; give --running-time|1
+--disc bd --running-time 10 "theora, its rates changing.ogv"||orvelane-calc: theora, its rates changing.ogv: the audio cannot be measured: $chained; give the audio bitrate with --audio|1
+--disc bd "two wavpack files joined.wv"||orvelane-calc: two wavpack files joined.wv: the audio cannot be measured: $wavpacks; give the audio bitrate with --audio|1
+--disc bd --audio 100 "two wavpack files joined.wv"||orvelane-calc: two wavpack files joined.wv: the running time cannot be measured: $wavpacks; give --running-time|1
 --disc bd --running-time 1:00:00 "25 hours.mkv"|52886.8888888889||0
 --disc bd --audio 100 --running-time 1:00:00 text.mkv|52786.8888888889||0
 EOT

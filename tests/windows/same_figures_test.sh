@@ -13,10 +13,11 @@ failures=0
 cases=0
 # The film's figures as JSON, without the file's name, which each system spells its own way.
 figures() { tr -d "\r" | sed -n 's/.*"film":{"file":"[^"]*",\(.*\)},"plannedBytes".*/\1/p'; }
-# The Windows programs' own films, and every film of the Linux build's table.
+# The Windows programs' own films, a film of each audio codec, and every film of the Linux
+# build's table.
 table=()
 while IFS='|' read -r name _; do table+=("$films/table/$name"); done <"$films/table/film-table.txt"
-for film in "$films"/* "${table[@]}"; do
+for film in "$films"/* "$films"/codecs/* "${table[@]}"; do
   case $film in *text.mkv | *"25 hours.mkv") continue ;; esac
   [ -f "$film" ] || continue
   cases=$((cases + 1))

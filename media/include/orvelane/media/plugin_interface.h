@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 6u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 7u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -76,8 +76,10 @@ struct orvelane_media_facts {
   int32_t duration_source;
   int32_t duration_problem;
 
-  int32_t audio_problem;                       /* set when any audio stream's figure is unknown */
-  char read_failure[ORVELANE_MEDIA_TEXT_SIZE]; /* why the file could not be read to its end */
+  int32_t audio_problem; /* set when any audio stream's figure is unknown */
+  /* Why the file could not be read to its end, in the reader's words (what the film is, where
+     the reading stopped), libavformat's after them in parentheses. */
+  char read_failure[ORVELANE_MEDIA_TEXT_SIZE];
   uint32_t audio_count;
   struct orvelane_media_audio audio[ORVELANE_MEDIA_MOST_AUDIO_STREAMS];
 
