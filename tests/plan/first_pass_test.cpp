@@ -160,7 +160,9 @@ TEST(SecondPassAsk, IsTheRateWhosePredictionMakesTheTarget) {
     SecondPassRate plainAsk = c.limits;
     plainAsk.kbps = c.targetKbps;
     const double plainMade = predictedKbps(c.pass, plainAsk);
-    if (plainMade <= c.targetKbps) EXPECT_GE(made, plainMade * (1 - 1e-9));
+    if (plainMade <= c.targetKbps) {
+      EXPECT_GE(made, plainMade * (1 - 1e-9));
+    }
   }
   // x264 under this buffer cannot make 30000 whatever it is asked (asked 30000 it planned
   // 22864): the ask that comes nearest below, never above the maxrate, and at least as near as
