@@ -25,6 +25,7 @@ def rows(work):
             p = plan(stats, row["ask"], s.get("maxrate", 0), s.get("bufsize", 0))
             yield dict(id=s["id"], name=s["name"], container=s["container"], preset=s["preset"],
                        zones="zones" in s, vbv=bool(s.get("maxrate")), first_ask=s["kbps"],
+                       w=s["w"], h=s["h"], fps=s["fps"],
                        made=row["made"], **p)
 
 

@@ -17,10 +17,20 @@ free = list(range(slots))
 lock = threading.Lock()
 
 
+def tool(stats, kbps, s):
+    return subprocess.run([TOOL, stats, str(kbps), str(s.get("maxrate", 0)), str(s.get("bufsize", 0))],
+                          capture_output=True, text=True, check=True).stdout.split()
+
+
 def model_ask(stats, target, s):
-    out = subprocess.run([TOOL, stats, str(target), str(s.get("maxrate", 0)), str(s.get("bufsize", 0))],
-                         capture_output=True, text=True, check=True).stdout.split()
-    return int(round(float(out[7])))
+    return int(round(float(tool(stats, target, s)[7])))
+
+
+def corrected_ask(stats, target, s, asked, made):
+    """Once a second pass is weighed: the share of x264's plan it made is taken to hold at the
+    next ask too, and the model asked for the target over that share."""
+    planned = float(tool(stats, asked, s)[1])
+    return model_ask(stats, target * planned / made, s)
 
 
 def job(path):
@@ -38,9 +48,7 @@ def job(path):
         cores = f"{slot * per}-{slot * per + per - 1}"
         ask_b = model_ask(os.path.join(d, "stats-0.log"), target, s)
         b = plain if ask_b == plain["ask"] else second_pass(s, d, ask_b, cores)
-        ask_c = int(round(ask_b * target / b["made"]))
-        if s.get("maxrate"):
-            ask_c = min(ask_c, s["maxrate"])
+        ask_c = corrected_ask(os.path.join(d, "stats-0.log"), target, s, ask_b, b["made"])
         c = b if ask_c == ask_b else second_pass(s, d, ask_c, cores)
         json.dump(dict(target=target, plain=plain, model=b, corrected=c), open(out_path, "w"), indent=1)
         print("%-48s target %6d plain %+7.2f%% model(ask %6d) %+7.2f%% corrected(ask %6d) %+7.2f%%" % (

@@ -424,4 +424,13 @@ double kbpsToAsk(const FirstPass& pass, SecondPassRate limits, double targetKbps
   return nearest;
 }
 
+double kbpsToAskAgain(const FirstPass& pass, SecondPassRate limits, double targetKbps,
+                      double askedKbps, double madeKbps) {
+  SecondPassRate asked = limits;
+  asked.kbps = askedKbps;
+  const double planned = predictedKbps(pass, asked);
+  if (planned <= 0 || madeKbps <= 0) return kbpsToAsk(pass, limits, targetKbps);
+  return kbpsToAsk(pass, limits, targetKbps * planned / madeKbps);
+}
+
 }  // namespace orvelane::plan

@@ -176,5 +176,19 @@ TEST(SecondPassAsk, IsTheRateWhosePredictionMakesTheTarget) {
   EXPECT_GT(nearest, 24500);
 }
 
+TEST(SecondPassAsk, AgainTakesTheShareOfThePlanThatWasMade) {
+  const FirstPass plain = read("x264_plain_360p-0.log");
+  // Asked 300 it made 303.10, 1.03 % over: 1.03 % less is asked for the same target.
+  EXPECT_EQ(kbpsToAskAgain(plain, {}, 300, 300, 303.10), std::ceil(300 * 300 / 303.10));
+  // Asked 330 for 330, it made 328.43: a little more.
+  EXPECT_EQ(kbpsToAskAgain(plain, {}, 330, 330, 328.43), std::ceil(330 * 330 / 328.43));
+  // Under the buffer, a share of the plan, not of the rate: asked 30000 it made 22515.95 of a
+  // plan of 22864; the next ask is the model's for 24000 over that share.
+  const FirstPass buffered = read("x264_buffered_1080p-0.log");
+  const double share = 22515.95 / plannedKbps(buffered, bluRay(30000));
+  EXPECT_EQ(kbpsToAskAgain(buffered, bluRay(0), 24000, 30000, 22515.95),
+            kbpsToAsk(buffered, bluRay(0), 24000 / share));
+}
+
 }  // namespace
 }  // namespace orvelane::plan

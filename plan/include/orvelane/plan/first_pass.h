@@ -101,4 +101,10 @@ double predictedKbps(const FirstPass& pass, const SecondPassRate& rate);
 // buffer never above its maxrate (x264 holds the average to it), where even that falls short.
 double kbpsToAsk(const FirstPass& pass, SecondPassRate limits, double targetKbps);
 
+// After a second pass asked askedKbps made madeKbps, the rate to ask the next: x264 is taken to
+// make the same share of its plan again, which the plan's jumps under a buffer would not let a
+// plain ratio of the two rates do.
+double kbpsToAskAgain(const FirstPass& pass, SecondPassRate limits, double targetKbps,
+                      double askedKbps, double madeKbps);
+
 }  // namespace orvelane::plan
