@@ -32,6 +32,7 @@ struct Entry {
   double intraShare = 0;  // of the frame's macroblocks
   double blurredComplexity = 0;
   double newQscale = 0;
+  double newBits = 0;  // at newQscale
 };
 
 // The bits a frame makes at a quantiser, by x264's model of its first pass's bits.
@@ -219,8 +220,10 @@ class Planner {
         blurred[i] = q / sum;
       }
       for (std::size_t i = 0; i < n; ++i) {
-        entries_[i].newQscale = std::clamp(blurred[i], lmin_, lmax_);
-        expected += bitsAt(entries_[i], entries_[i].newQscale);
+        Entry& e = entries_[i];
+        e.newQscale = std::clamp(blurred[i], lmin_, lmax_);
+        e.newBits = bitsAt(e, e.newQscale);
+        expected += e.newBits;
       }
       if (expected > available) rateFactor -= step;
     }
@@ -239,7 +242,7 @@ class Planner {
     const auto n = static_cast<int>(entries_.size());
     for (int i = t0; i < n; ++i) {
       const Entry& e = coded(static_cast<std::size_t>(i));
-      fill += (e.cpbDuration * maxrate - bitsAt(e, e.newQscale)) * parity;
+      fill += (e.cpbDuration * maxrate - e.newBits) * parity;
       fill = std::clamp(fill, 0.0, size);
       fills[static_cast<std::size_t>(i) + 1] = fill;
       if (fill <= low || i == 0) {
@@ -261,7 +264,10 @@ class Planner {
       Entry& e = coded(static_cast<std::size_t>(i));
       const double before = std::clamp(e.newQscale, lmin_, lmax_);
       const double after = std::clamp(before * adjustment, lmin_, lmax_);
-      e.newQscale = after;
+      if (after != e.newQscale) {
+        e.newQscale = after;
+        e.newBits = bitsAt(e, after);
+      }
       adjusted = adjusted || after != before;
     }
     return adjusted;
@@ -270,7 +276,7 @@ class Planner {
   double expectedBits() const {
     double bits = 0;
     for (const auto& e : entries_)
-      bits += bitsAt(e, e.newQscale);
+      bits += e.newBits;
     return bits;
   }
 
@@ -280,7 +286,7 @@ class Planner {
   void describe(SecondPassPlan& plan) const {
     double qp = 0, shift = 0, bits = 0, firstQp = 0;
     for (const auto& e : entries_) {
-      const double b = bitsAt(e, e.newQscale);
+      const double b = e.newBits;
       qp += qscaleToQp(e.newQscale);
       firstQp += qscaleToQp(e.qscale);
       shift += b * (qscaleToQp(e.qscale) - qscaleToQp(e.newQscale));
@@ -373,8 +379,15 @@ namespace {
 double leastReaching(const std::function<double(double)>& made, double targetKbps) {
   const double reach = targetKbps * (1 - 1e-6);  // the plan spends the bits to a rounding
   double high = std::ceil(targetKbps);
-  while (made(high) < reach)
-    high = std::ceil(high * 1.01);
+  // Where the quantisers reach their floor the plan stops growing: then the least rate that
+  // makes the most, looked for up to four times the target.
+  for (double most = made(high); most < reach;) {
+    const double next = std::ceil(high * 1.01);
+    const double m = made(next);
+    if (m <= most * (1 + 1e-9) || next > 4 * targetKbps) return high;
+    high = next;
+    most = m;
+  }
   double low = std::floor(high / 1.01);
   while (low > 1 && made(low) >= reach) {
     high = low;
@@ -397,30 +410,35 @@ double kbpsToAsk(const FirstPass& pass, SecondPassRate limits, double targetKbps
   };
   if (limits.maxrateKbps <= 0 || limits.bufsizeKbit <= 0) return leastReaching(made, targetKbps);
   // Under a buffer x264's plan jumps with the rate asked: vbv_pass2 gives up after a round that
-  // adds no bits, and one ask lands on the rate while the next falls a tenth short. The rates
-  // around the target are tried by tenths of a percent; the one whose prediction comes nearest
-  // to the target without passing it is asked; where none comes within 2 %, the nearest below
-  // it anywhere from half the target to the maxrate.
+  // adds no bits, and one ask lands on the rate while the next falls a tenth short. Where the plan
+  // holds, it makes the ask less at most half a percent; so the target is tried, then from it over
+  // 0.9975 outwards by tenths of a percent, up to 1 % either way, and the first whose prediction
+  // lands within 0.3 % below the target is asked. Otherwise the nearest below it, there or from
+  // 90 % of the target to the maxrate by steps of 2 %: at most 33 plans (a plan of a two-hour
+  // film under Blu-ray's buffer takes seconds).
   const double ceiling = static_cast<double>(limits.maxrateKbps);
   double nearest = 0, nearestMiss = std::numeric_limits<double>::max();
-  auto consider = [&](double ask) {
+  auto close = [&](double ask) {
     const double miss = targetKbps - made(ask);
     if (miss >= -1e-6 * targetKbps && miss < nearestMiss) {
       nearest = ask;
       nearestMiss = miss;
     }
+    return nearestMiss <= 0.003 * targetKbps;
   };
-  double previous = 0;
-  for (int tenths = -20; tenths <= 60; ++tenths) {
-    const double ask = std::min(std::ceil(targetKbps * (1 + tenths / 1000.0)), ceiling);
-    if (ask == previous) continue;
-    previous = ask;
-    consider(ask);
+  if (close(std::min(std::ceil(targetKbps), ceiling))) return nearest;
+  const double start = targetKbps / 0.9975;
+  for (int tenths = 0; tenths <= 10; ++tenths) {
+    for (const int side : {1, -1}) {
+      if (tenths == 0 && side < 0) continue;
+      const double ask = std::min(std::ceil(start * (1 + side * tenths / 1000.0)), ceiling);
+      if (close(ask)) return nearest;
+    }
   }
   if (nearestMiss <= 0.02 * targetKbps) return nearest;
-  for (double ask = std::ceil(targetKbps / 2); ask < ceiling; ask = std::ceil(ask * 1.01))
-    consider(ask);
-  consider(ceiling);
+  for (double ask = std::ceil(targetKbps * 0.9); ask < ceiling; ask = std::ceil(ask * 1.02))
+    close(ask);
+  close(ceiling);
   return nearest;
 }
 
