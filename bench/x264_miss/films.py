@@ -66,3 +66,15 @@ film("1080p-static-23976", 1920, 1080, "24000/1001", 30, "aac",
                                        (10, "smptehdbars=s=1920x1080:r=24000/1001")]))
 film("1080p-grain-25", 1920, 1080, "25", 20, "aac",
      "testsrc2=s=1920x1080:r=25,noise=alls=25:allf=t,format=yuv420p[v]")
+
+# Under Blu-ray's buffer: quiet scenes between heavy grain, which the buffer holds back.
+film("1080p-cuts-grain-23976", 1920, 1080, "24000/1001", 30, "ac3",
+     scenes(1920, 1080, "24000/1001", [(6, "gradients=s=1920x1080:r=24000/1001:speed=0.02"),
+                                       (6, "testsrc2=s=1920x1080:r=24000/1001,noise=alls=40:allf=t"),
+                                       (6, still(1920, 1080, "24000/1001")),
+                                       (6, "testsrc2=s=1920x1080:r=24000/1001,noise=alls=28:allf=t"),
+                                       (6, "smptehdbars=s=1920x1080:r=24000/1001")]))
+film("720p-cuts-grain-25", 1280, 720, "25", 30, "ac3",
+     scenes(1280, 720, "25", [(10, "testsrc2=s=1280x720:r=25,noise=alls=50:allf=t"),
+                              (10, "gradients=s=1280x720:r=25:speed=0.03"),
+                              (10, "mandelbrot=s=640x360:r=25,noise=alls=40:allf=t")]))

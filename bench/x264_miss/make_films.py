@@ -15,7 +15,9 @@ def make(f):
     path = os.path.join(out, f["name"] + ".mkv")
     if os.path.exists(path):
         return
-    audio = "sine=f=440:samples_per_frame=1536:d=%d,aformat=channel_layouts=stereo" % f["secs"]
+    # AC-3 takes frames of 1536 samples, AAC of 1024.
+    spf = 1536 if f["audio"] == "ac3" else 1024
+    audio = "sine=f=440:samples_per_frame=%d:d=%d,aformat=channel_layouts=stereo" % (spf, f["secs"])
     acodec = ["-c:a", "aac", "-b:a", "128k"] if f["audio"] == "aac" else ["-c:a", "ac3", "-b:a", "192k"]
     cmd = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
            "-filter_complex", f["graph"] + f";{audio}[a]", "-map", "[v]", "-map", "[a]",

@@ -12,9 +12,6 @@ from concurrent.futures import ThreadPoolExecutor
 from encode import second_pass
 
 TOOL = os.environ.get("PLAN_TOOL", "/work/x264miss/bin/plan2")
-work, slots, per = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-free = list(range(slots))
-lock = threading.Lock()
 
 
 def tool(stats, kbps, s):
@@ -33,7 +30,7 @@ def corrected_ask(stats, target, s, asked, made):
     return model_ask(stats, target * planned / made, s)
 
 
-def job(path):
+def run(path, cores):
     d = os.path.dirname(path)
     out_path = os.path.join(d, "result2.json")
     if os.path.exists(out_path):
@@ -42,10 +39,7 @@ def job(path):
     s = r["setting"]
     target = s["kbps"]
     plain = r["rows"][0]
-    with lock:
-        slot = free.pop()
     try:
-        cores = f"{slot * per}-{slot * per + per - 1}"
         ask_b = model_ask(os.path.join(d, "stats-0.log"), target, s)
         b = plain if ask_b == plain["ask"] else second_pass(s, d, ask_b, cores)
         ask_c = corrected_ask(os.path.join(d, "stats-0.log"), target, s, ask_b, b["made"])
@@ -56,12 +50,23 @@ def job(path):
             ask_c, 100 * (c["made"] / target - 1)), flush=True)
     except Exception as e:
         print("FAILED", s["id"], e, flush=True)
-    finally:
+
+
+if __name__ == "__main__":
+    work, slots, per = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    free = list(range(slots))
+    lock = threading.Lock()
+
+    def job(path):
         with lock:
-            free.append(slot)
+            slot = free.pop()
+        try:
+            run(path, f"{slot * per}-{slot * per + per - 1}")
+        finally:
+            with lock:
+                free.append(slot)
 
-
-paths = sorted(glob.glob(os.path.join(work, "*", "result.json")),
-               key=lambda p: -os.path.getsize(os.path.join(os.path.dirname(p), "stats-0.log.mbtree")))
-with ThreadPoolExecutor(slots) as pool:
-    list(pool.map(job, paths))
+    paths = sorted(glob.glob(os.path.join(work, "*", "result.json")),
+                   key=lambda p: -os.path.getsize(os.path.join(os.path.dirname(p), "stats-0.log.mbtree")))
+    with ThreadPoolExecutor(slots) as pool:
+        list(pool.map(job, paths))

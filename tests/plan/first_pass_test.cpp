@@ -15,8 +15,8 @@ namespace {
 // what their second passes made, weighed as the sum of the video's packets over its frames:
 // - x264_buffered_1080p: 1920x1080 at 24000/1001, 240 frames, five seconds of a slow gradient
 //   then five of heavy grain; veryfast, Blu-ray's arguments (-maxrate 40000k -bufsize 30000k).
-//   Asked 30000 kbps, x264 logged "expected: 22863.74 kbit/s" and made 22515.95; asked
-//   25187, it made 24018.74.
+//   Asked 30000 kbps, x264 logged "expected: 22863.74 kbit/s" and made 22515.95; asked 25100,
+//   "expected: 22789.62" and made 22378.47; asked 25187, it logged nothing and made 24018.74.
 // - x264_plain_360p: 640x360 at 25, 300 frames, testsrc2 then cellauto; veryfast, no buffer.
 //   Asked 300 kbps it made 303.10; asked 330, 328.43.
 std::string fixture(const std::string& name) {
@@ -94,11 +94,16 @@ TEST(FirstPassStats, TellsWhereDamagedStatisticsFail) {
 
 TEST(SecondPassPlan, ReplaysX264sOwnPlanUnderTheBuffer) {
   const FirstPass pass = read("x264_buffered_1080p-0.log");
-  // x264's own figure, from its log; it counts in single precision.
+  // x264's own figures, from its log; it counts some steps in single precision. The plan jumps
+  // with the rate asked: asked 25100 it falls short by a tenth, asked 25187 it holds (x264 says
+  // nothing within 1 %), asked 30000 it falls short again.
+  EXPECT_NEAR(plannedKbps(pass, bluRay(25100)), 22789.62, 0.0005 * 22789.62);
+  EXPECT_NEAR(plannedKbps(pass, bluRay(25187)), 25187, 0.01 * 25187);
   EXPECT_NEAR(plannedKbps(pass, bluRay(30000)), 22863.74, 0.0005 * 22863.74);
   // Below what the buffer holds back the plan spends all it is asked.
   EXPECT_NEAR(plannedKbps(pass, bluRay(15000)), 15000, 0.01);
-  // An average above the maxrate is held to it, as x264 does.
+  // ffmpeg hands x264 whole kbps; an average above the maxrate is held to it, as x264 does.
+  EXPECT_DOUBLE_EQ(plannedKbps(pass, bluRay(25100.9)), plannedKbps(pass, bluRay(25100)));
   EXPECT_DOUBLE_EQ(plannedKbps(pass, bluRay(45000)), plannedKbps(pass, bluRay(40000)));
 }
 
@@ -119,6 +124,7 @@ TEST(SecondPassPrediction, MatchesWhatX264Made) {
   };
   const Case cases[] = {
       {"buffered, asked 30000", "x264_buffered_1080p-0.log", bluRay(30000), 22515.95, 0.02},
+      {"buffered, asked 25100", "x264_buffered_1080p-0.log", bluRay(25100), 22378.47, 0.02},
       {"buffered, asked 25187", "x264_buffered_1080p-0.log", bluRay(25187), 24018.74, 0.05},
       {"plain, asked 300", "x264_plain_360p-0.log", {300}, 303.10, 0.02},
       {"plain, asked 330", "x264_plain_360p-0.log", {330}, 328.43, 0.02},
