@@ -3,6 +3,8 @@
 after one correction; the share that lands in the disc's band. python3 report.py WORK"""
 import glob
 import json
+
+from analyse import plan
 import os
 import statistics
 import sys
@@ -23,7 +25,11 @@ for path in sorted(glob.glob(os.path.join(work, "*", "result2.json"))):
     r = json.load(open(path))
     s = json.load(open(os.path.join(os.path.dirname(path), "result.json")))["setting"]
     t = r["target"]
-    rows.append(dict(id=s["id"], s=s, target=t, plain=miss(r["plain"]["made"], t),
+    p = plan(os.path.join(os.path.dirname(path), "stats-0.log"), r["model"]["ask"],
+             s.get("maxrate", 0), s.get("bufsize", 0))
+    # Out of reach, by the model: its best ask plans 2 % short, or at the quantisers' floor.
+    reach = p["planned"] >= 0.98 * t and p["qp"] >= 10
+    rows.append(dict(id=s["id"], s=s, target=t, reach=reach, plain=miss(r["plain"]["made"], t),
                      model_ask=r["model"]["ask"], model=miss(r["model"]["made"], t),
                      corr_ask=r["corrected"]["ask"], corr=miss(r["corrected"]["made"], t)))
 
@@ -44,15 +50,20 @@ def summary(name, sel):
 
 
 print("Band for the video's miss: %+.2f %% to %+.2f %%\n" % (LOW, HIGH))
-print("| encode | target kbps | plain | model ask | model | corrected ask | corrected |")
-print("|---|---|---|---|---|---|---|")
+print("| encode | target kbps | plain | model ask | model | corrected ask | corrected | reach |")
+print("|---|---|---|---|---|---|---|---|")
 for r in rows:
-    print("| %s | %d | %+.2f %% | %d | %+.2f %% | %d | %+.2f %% |" % (
-        r["id"], r["target"], r["plain"], r["model_ask"], r["model"], r["corr_ask"], r["corr"]))
+    print("| %s | %d | %+.2f %% | %d | %+.2f %% | %d | %+.2f %% | %s |" % (
+        r["id"], r["target"], r["plain"], r["model_ask"], r["model"], r["corr_ask"], r["corr"],
+        "yes" if r["reach"] else "**no**"))
 print()
 print("| class | n | plain min | median | max | in band | model min | median | max | in band | corrected min | median | max | in band |")
 print("|---" * 14 + "|")
 summary("all", rows)
+summary("within reach (by the model)", [r for r in rows if r["reach"]])
+summary("out of reach (by the model)", [r for r in rows if not r["reach"]])
+rows = [r for r in rows if r["reach"]]
+print("| *within reach only, below* |" + " |" * 13)
 summary("no buffer", [r for r in rows if not r["s"].get("maxrate")])
 summary("Blu-ray buffer", [r for r in rows if r["s"].get("maxrate")])
 summary("mkv", [r for r in rows if r["s"]["container"] == "mkv"])
