@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Prints, for a first pass's statistics and second passes' rates, x264's plan and the prediction:
-//   second_pass_plan STATS KBPS [MAXRATE BUFSIZE] ...  (each further triple another rate)
+// For a first pass's statistics and second passes' rates, prints x264's plan and the model's
+// ask, one line per rate: the rate, the plan, the prediction, the plan's mean QP, the first
+// pass's, the plan's QP drop, the frames, the ask for that rate as a target.
+//   x264_second_pass_plan STATS KBPS MAXRATE BUFSIZE [KBPS MAXRATE BUFSIZE]...
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,8 +12,9 @@
 #include "orvelane/plan/first_pass.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: second_pass_plan STATS KBPS MAXRATE BUFSIZE [KBPS MAXRATE BUFSIZE]...\n";
+  if (argc < 5 || (argc - 2) % 3 != 0) {
+    std::cerr
+        << "usage: x264_second_pass_plan STATS KBPS MAXRATE BUFSIZE [KBPS MAXRATE BUFSIZE]...\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -23,10 +26,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto& pass = std::get<orvelane::plan::FirstPass>(parsed);
-  for (int i = 2; i + 2 < argc || i + 1 == argc - 0; i += 3) {
-    orvelane::plan::SecondPassRate rate{std::atof(argv[i]),
-                                        i + 1 < argc ? std::atoll(argv[i + 1]) : 0,
-                                        i + 2 < argc ? std::atoll(argv[i + 2]) : 0};
+  for (int i = 2; i + 2 < argc; i += 3) {
+    const orvelane::plan::SecondPassRate rate{std::atof(argv[i]), std::atoll(argv[i + 1]),
+                                              std::atoll(argv[i + 2])};
     const auto plan = orvelane::plan::planSecondPass(pass, rate);
     std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %zu %.3f\n", rate.kbps, plan.kbps,
                 orvelane::plan::predictedKbps(pass, rate), plan.meanQp, plan.firstPassMeanQp,

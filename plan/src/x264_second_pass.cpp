@@ -79,7 +79,7 @@ class Planner {
     macroblocks_ = macroblocks;
   }
 
-  // The bits the plan expects, and the seconds they are spread over.
+  // The bits the plan expects the second pass to make.
   double plannedBits() {
     double seconds = 0;
     for (const auto& e : entries_)
@@ -180,7 +180,10 @@ class Planner {
     const double baseComplexity = macroblocks_ * (o_.bframes ? 120 : 80);
     double expected = 1;
     for (std::size_t i = 0; i < n; ++i) {
-      const double q = baseQscale(entries_[i], 1.0);
+      double q = baseQscale(entries_[i], 1.0);
+      // Here x264 gives the zones their share too; only the search's first step depends on it.
+      if (const RateZone* zone = zoneOf(static_cast<int>(i)))
+        q = zone->fixedQp ? qpToQscale(zone->qp) : q / zone->bitrateFactor;
       expected += bitsAt(entries_[i], q);
       lastQscaleFor(entries_[i].slice) = q;
     }
@@ -326,8 +329,8 @@ class Planner {
       while (raised && findInterval(fills, t0, t1, false))
         raised = scaleInterval(t0, t1, 1.001);
       expected = expectedBits();
-    } while (expected<.995 * available&& static_cast<std::int64_t>(
-                                 expected + .5)> static_cast<std::int64_t>(previous + .5));
+      // x264 stops once a round adds no whole bit.
+    } while ((expected < .995 * available) && (std::llround(expected) > std::llround(previous)));
   }
 
   const FirstPassOptions& o_;
