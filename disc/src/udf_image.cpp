@@ -21,7 +21,10 @@ using namespace udf;
 namespace fs = std::filesystem;
 
 // Where things go, in 2048-byte sectors. The partition starts on a 32-sector (64 KiB) boundary,
-// Blu-ray's ECC block, as do the metadata file, the files' data and the mirror.
+// Blu-ray's ECC block, as do both copies of the metadata and the files' data. The mirror comes
+// first and the metadata file last, after the files: the two lie apart, and a reader that takes
+// the end of the last extent it reads for the end of the filesystem (7-Zip) finds only the
+// closing anchor after it.
 constexpr std::uint32_t kMainSequence = 32;
 constexpr std::uint32_t kReserveSequence = 48;
 constexpr std::uint32_t kIntegritySequence = 64;
@@ -217,7 +220,7 @@ std::vector<std::uint8_t> shortAd(std::uint32_t length, std::uint32_t block) {
 struct Layout {
   std::uint32_t metadataBlocks = 0;
   std::uint32_t dataStart = 0;  // physical partition blocks
-  std::uint32_t mirrorStart = 0;
+  std::uint32_t metadataStart = 0;
   std::uint32_t partitionLength = 0;
   std::uint64_t nextUniqueId = 16;
 };
@@ -243,8 +246,8 @@ Layout lay(std::vector<Node>& nodes) {
     node.dataBlock = static_cast<std::uint32_t>(cursor);
     cursor += sectorsOf(node.size);
   }
-  layout.mirrorStart = static_cast<std::uint32_t>(alignUp(cursor));
-  const std::uint64_t length = std::uint64_t{layout.mirrorStart} + layout.metadataBlocks;
+  layout.metadataStart = static_cast<std::uint32_t>(alignUp(cursor));
+  const std::uint64_t length = std::uint64_t{layout.metadataStart} + layout.metadataBlocks;
   if (kPartitionStart + length + 1 > 0xFFFFFFFFu)
     throw std::runtime_error("the tree is too big for a UDF image");
   layout.partitionLength = static_cast<std::uint32_t>(length);
@@ -476,13 +479,13 @@ UdfImageSizes writeUdfImage(const fs::path& folder, const fs::path& image,
     fields.length = std::uint64_t{layout.metadataBlocks} * kSectorBytes;
     fields.permissions = 0;
     fields.descriptors = shortAd(static_cast<std::uint32_t>(fields.length),
-                                 copy == 0 ? kAlignment : layout.mirrorStart);
+                                 copy == 0 ? layout.metadataStart : kAlignment);
     putEntry(entry.data(), copy, fields, options.time);
     out.write(kPartitionStart + copy, entry.data(), kSectorBytes);
   }
   const std::vector<std::uint8_t> metadata = metadataExtent(nodes, layout, options);
   out.write(kPartitionStart + kAlignment, metadata.data(), metadata.size());
-  out.write(kPartitionStart + layout.mirrorStart, metadata.data(), metadata.size());
+  out.write(kPartitionStart + layout.metadataStart, metadata.data(), metadata.size());
 
   UdfImageSizes sizes;
   for (const Node& node : nodes) {
