@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "udf_descriptors.h"
+#include "orvelane/disc/udf_descriptors.h"
 
 #include <cstring>
 #include <ctime>

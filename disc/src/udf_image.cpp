@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "udf_descriptors.h"
+#include "orvelane/disc/udf_descriptors.h"
 
 namespace orvelane::disc {
 
