@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/disc/udf_descriptors.h"
 
+#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -50,16 +50,18 @@ void finishTag(std::uint8_t* at, std::uint16_t identifier, std::uint32_t locatio
 }
 
 void putTimestamp(std::uint8_t* at, std::int64_t unixSeconds) {
-  const std::time_t seconds = static_cast<std::time_t>(unixSeconds);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  using namespace std::chrono;
+  const sys_seconds time{seconds{unixSeconds}};
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss<seconds> clock{time - day};
   put16(at, 0x1000u);  // local time, offset zero
-  put16(at + 2, static_cast<std::uint32_t>(utc.tm_year + 1900));
-  at[4] = static_cast<std::uint8_t>(utc.tm_mon + 1);
-  at[5] = static_cast<std::uint8_t>(utc.tm_mday);
-  at[6] = static_cast<std::uint8_t>(utc.tm_hour);
-  at[7] = static_cast<std::uint8_t>(utc.tm_min);
-  at[8] = static_cast<std::uint8_t>(utc.tm_sec);
+  put16(at + 2, static_cast<std::uint32_t>(static_cast<int>(date.year())));
+  at[4] = static_cast<std::uint8_t>(static_cast<unsigned>(date.month()));
+  at[5] = static_cast<std::uint8_t>(static_cast<unsigned>(date.day()));
+  at[6] = static_cast<std::uint8_t>(clock.hours().count());
+  at[7] = static_cast<std::uint8_t>(clock.minutes().count());
+  at[8] = static_cast<std::uint8_t>(clock.seconds().count());
 }
 
 void putCharspec(std::uint8_t* at) {

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/disc/udf_image.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -104,73 +101,56 @@ std::string defaultVolumeSetId(const std::vector<Node>& nodes, const UdfImageOpt
   return id;
 }
 
+// The image file, sized first so that whatever is not written reads as zeros: runs of zeros in
+// the files are skipped, and on filesystems with holes the image stays as sparse as its files.
 class Image {
  public:
   Image(const fs::path& path, std::uint64_t sectors) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail("cannot create");
-    if (::ftruncate(fd_, static_cast<off_t>(sectors * kSectorBytes)) != 0) fail("cannot size");
+    out_.open(path, std::ios::binary | std::ios::trunc | std::ios::out);
+    if (!out_) fail("cannot create");
+    out_.close();
+    std::error_code error;
+    fs::resize_file(path, sectors * kSectorBytes, error);
+    if (error) throw std::runtime_error(path.string() + ": cannot size: " + error.message());
+    out_.open(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out_) fail("cannot open");
   }
-  ~Image() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
 
   void write(std::uint64_t sector, const std::uint8_t* bytes, std::size_t count) {
     writeAt(sector * kSectorBytes, bytes, count);
   }
-  // The file's data from `sector` on; holes in a sparse source stay holes.
   void copy(std::uint64_t sector, const fs::path& source, std::uint64_t size) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-      throw std::runtime_error(source.string() + ": cannot open: " + std::strerror(errno));
-    std::vector<std::uint8_t> buffer(1u << 20);
-    off_t at = 0;
-    while (static_cast<std::uint64_t>(at) < size) {
-      const off_t data = ::lseek(in, at, SEEK_DATA);
-      if (data < 0) break;  // only a hole to the end
-      off_t hole = ::lseek(in, data, SEEK_HOLE);
-      if (hole < 0 || static_cast<std::uint64_t>(hole) > size) hole = static_cast<off_t>(size);
-      for (off_t from = data; from < hole;) {
-        const auto want = static_cast<std::size_t>(
-            std::min<off_t>(hole - from, static_cast<off_t>(buffer.size())));
-        const ssize_t got = ::pread(in, buffer.data(), want, from);
-        if (got <= 0) {
-          ::close(in);
-          throw std::runtime_error(source.string() + ": cannot read (did it change?)");
-        }
-        writeAt(sector * kSectorBytes + static_cast<std::uint64_t>(from), buffer.data(),
-                static_cast<std::size_t>(got));
-        from += got;
-      }
-      at = hole;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw std::runtime_error(source.string() + ": cannot open");
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    const std::vector<std::uint8_t> zeros(buffer.size(), 0);
+    for (std::uint64_t done = 0; done < size;) {
+      const auto want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+      in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(want));
+      if (static_cast<std::size_t>(in.gcount()) != want)
+        throw std::runtime_error(source.string() + ": cannot read (did it change?)");
+      if (std::memcmp(buffer.data(), zeros.data(), want) != 0)
+        writeAt(sector * kSectorBytes + done, buffer.data(), want);
+      done += want;
     }
-    ::close(in);
   }
   void close() {
-    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-      fd_ = -1;
-      fail("cannot write");
-    }
-    fd_ = -1;
+    out_.close();
+    if (!out_) fail("cannot write");
   }
 
  private:
   void writeAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
-      const ssize_t done = ::pwrite(fd_, bytes, count, static_cast<off_t>(offset));
-      if (done <= 0) fail("cannot write");
-      bytes += done;
-      count -= static_cast<std::size_t>(done);
-      offset += static_cast<std::uint64_t>(done);
-    }
+    out_.seekp(static_cast<std::streamoff>(offset));
+    out_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    if (!out_) fail("cannot write");
   }
   [[noreturn]] void fail(const char* what) const {
-    throw std::runtime_error(path_.string() + ": " + what + ": " + std::strerror(errno));
+    throw std::runtime_error(path_.string() + ": " + what);
   }
   fs::path path_;
-  int fd_ = -1;
+  std::fstream out_;
 };
 
 using Sector = std::vector<std::uint8_t>;
