@@ -187,7 +187,7 @@ void putEntry(std::uint8_t* at, std::uint32_t location, const EntryFields& entry
   putImplementationEntity(at + 168);
   put64(at + 200, entry.uniqueId);
   put32(at + 212, static_cast<std::uint32_t>(entry.descriptors.size()));
-  std::memcpy(at + kEntryHeaderBytes, entry.descriptors.data(), entry.descriptors.size());
+  std::copy(entry.descriptors.begin(), entry.descriptors.end(), at + kEntryHeaderBytes);
   finishTag(at, 266, location, kEntryHeaderBytes + entry.descriptors.size());
 }
 
@@ -268,7 +268,7 @@ std::vector<std::uint8_t> metadataExtent(const std::vector<Node>& nodes, const L
         fid[19] = static_cast<std::uint8_t>(name.size());
         putLongAd(fid + 20, kSectorBytes, target.entryBlock, kMetadata,
                   static_cast<std::uint32_t>(target.uniqueId));
-        std::memcpy(fid + 38, name.data(), name.size());
+        std::copy(name.begin(), name.end(), fid + 38);
         const std::uint32_t length = fidLength(name.size());
         finishTag(fid, 257, node.dataBlock + static_cast<std::uint32_t>(at / kSectorBytes), length);
         at += length;
