@@ -10,6 +10,8 @@ packages=(
   pkg-config libavformat-dev ffmpeg mkvtoolnix python3
   # the Blu-ray folders' tests read them back with libbluray, as software players do
   libbluray-bin libbluray-dev
+  # the Blu-ray images' tests read them back with udfinfo and 7-Zip
+  udftools p7zip-full
   # the Qt window, its fonts and its tests in a real X session
   qt6-base-dev libgl-dev fonts-liberation xvfb openbox xdotool xclip x11-utils
   appstream desktop-file-utils
