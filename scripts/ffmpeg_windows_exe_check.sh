@@ -30,6 +30,8 @@ mkdir "$work/alone"
 cp "$exe" "$work/alone/"
 cd "$work"
 mkdir -p "$WINEPREFIX"
+# One wineserver for the whole check, as the Windows tests have it.
+wineserver --persistent &
 wineboot --init >/dev/null 2>&1
 wine_ffmpeg() { wine alone/ffmpeg.exe "$@"; }
 
