@@ -41,6 +41,7 @@ x264_configure=(--host=x86_64-w64-mingw32 --cross-prefix=x86_64-w64-mingw32- --e
   --disable-gpac --disable-lsmash --bit-depth=8)
 # No absolute path in the line: ffmpeg keeps it in the binary (-buildconf). x264 is found by its
 # pkg-config file, the prefix taken from where that file is.
+# shellcheck disable=SC2054 # the commas are FFmpeg's lists
 ffmpeg_configure=(--enable-cross-compile --target-os=mingw32 --arch=x86_64
   --cross-prefix=x86_64-w64-mingw32- --cc=x86_64-w64-mingw32-gcc-posix --pkg-config=pkg-config
   --pkg-config-flags=--define-prefix

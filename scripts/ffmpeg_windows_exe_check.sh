@@ -15,8 +15,8 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)
-echo "DLLs: $(echo $dlls)"
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort)
+echo "DLLs: $(tr '\n' ' ' <<<"$dlls")"
 for dll in $dlls; do
   case $dll in
     kernel32.dll | msvcrt.dll | user32.dll | bcrypt.dll | advapi32.dll | shell32.dll | ole32.dll | \
@@ -41,7 +41,7 @@ for encoder in libx264 mpeg2video ac3; do
 done
 echo "Encoders: $(awk 'NR > 10 { print $2 }' <<<"$encoders" | tr '\n' ' ')"
 
-ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=size=$size:rate=25 \
+ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc2=size=$size:rate=25" \
   -f lavfi -i sine=frequency=440:sample_rate=48000 -t "$seconds" -c:v libx264 -preset veryfast \
   -c:a aac -b:a 128k film.mkv
 
