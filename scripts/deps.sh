@@ -20,6 +20,8 @@ packages=(
   qt6-wayland sway wtype wl-clipboard at-spi2-core python3-pyatspi dbus-daemon orca
   # the Windows program: cross compiler, icon packer, and Wine to run it and its tests
   g++-mingw-w64-x86-64-posix icoutils wine wine64
+  # ffmpeg.exe for Windows: x264's and FFmpeg's assembly, and Debian's tools to unpack their sources
+  nasm dpkg-dev
   # the formatting check; the packages, their manual pages and their checks
   clang-format scdoc lintian zip unzip man-db bash-completion
   # clang with libFuzzer and clang-tidy; the AArch64 cross compiler and qemu-user to run its tests
