@@ -19,20 +19,8 @@ import argparse
 import bisect
 import sys
 
-SYNC = 0x47
-TS_PACKET = 188
-PCR_HZ = 27_000_000
-
-
-class NotTransportStream(Exception):
-    pass
-
-
-def packet_layout(data):
-    for size, sync in ((TS_PACKET, 0), (192, 4)):
-        if len(data) >= size * 3 and all(data[sync + size * i] == SYNC for i in range(3)):
-            return size, sync
-    raise NotTransportStream("no sync bytes at 188 or 192 bytes apart")
+# The framing of a transport stream, 188 bytes or M2TS's 192, is the rate check's.
+from ts_rate_check import PCR_HZ, SYNC, TS_PACKET, NotTransportStream, packet_layout
 
 
 def timestamp(data, at):
