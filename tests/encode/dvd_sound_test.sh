@@ -79,6 +79,14 @@ low=$("$orvelane_calc" --integer --disc 4 --container vob --audio-bitrate 96 "aa
 high=$("$orvelane_calc" --integer --disc 4 --container vob "aac 5.1.mkv")
 [ "$low" -gt "$high" ] || failed "AC-3 at 96 leaves the video $low Kbps, at 448 $high"
 
+# The steps say the track's figure is its encoder's.
+"$orvelane_calc" --disc 4 --container vob --explain "aac 5.1.mkv" |
+  grep -q "^  audio stream 1: 448000 bit/s, as it is encoded to ac3$" ||
+  failed "--explain does not say the AAC is counted as AC-3 at 448"
+"$orvelane_calc" --disc 4 --container vob --json "aac 5.1.mkv" |
+  grep -q '"bitsPerSecond":448000,"from":"encoding","encodedAs":"ac3"' ||
+  failed "--json does not say the AAC is counted as AC-3 at 448"
+
 echo "3. Matroska copies the AAC unless asked: --audio-codec ac3 trades it, at the bitrate given"
 expect_same_plan "mkv copied" "aac stereo.mkv" --disc 4 --container mkv
 expect_same_plan "mkv as AC-3" "aac stereo.mkv" --disc 4 --container mkv --audio-codec ac3 \
