@@ -3,7 +3,8 @@
 # orvelane-encode.exe under Wine, with the ffmpeg.exe beside it as the zip has them, on small films
 # made here by the host's ffmpeg: a film named in Cyrillic with spaces and an apostrophe, in a
 # folder named alike, into mkv, and a season of two into mp4, each filling the disc with the Linux
-# build's plan; Ctrl-C mid-encode; an existing file refused; --dry-run's commands run by cmd.exe.
+# build's plan; Ctrl-C mid-encode; an existing file refused; --dry-run's commands run by cmd.exe;
+# ffmpeg.exe looked for beside the program, then on PATH, and named where it is missing.
 # Usage: encode_test.sh WINE ORVELANE-ENCODE.EXE ORVELANE-MEDIA.DLL FFMPEG.EXE HOST-FFMPEG
 #        [LINUX-ORVELANE-ENCODE]
 set -uo pipefail
@@ -149,6 +150,24 @@ run --disc 1 --container mkv --preset ultrafast --dry-run -o "Z:$work/$folder/ne
 made="$folder/new, folder/Tom & Jerry's (1).mkv"
 [ -s "$made" ] || failed "cmd.exe made no file from: $(cat commands); it said: $(tail -n 5 typed)"
 [ -s "$made" ] && { "$ffprobe" -v error "$made" || failed "cmd.exe's commands made a broken file"; }
+
+echo "6. without ffmpeg.exe beside it, the one on PATH; with neither, or one without libx264, one line"
+mkdir alone on-path no-x264
+cp app/orvelane-encode.exe app/orvelane-media.dll alone/
+cp app/ffmpeg.exe on-path/
+# A program that lists no encoders at all, under ffmpeg.exe's name.
+cp "$WINEPREFIX/drive_c/windows/system32/hostname.exe" no-x264/ffmpeg.exe
+for case in "|ffmpeg.exe is neither beside orvelane-encode.exe nor on PATH: put it beside it (the zip has one)" \
+  "on-path|no such film.mkv: No such file or directory" \
+  "no-x264|ffmpeg.exe has no libx264 encoder, which mkv is encoded with"; do
+  path=${case%%|*} expected=${case#*|}
+  WINEPATH=${path:+Z:$work/$path} "$wine" alone/orvelane-encode.exe --disc 3 --container mkv \
+    "no such film.mkv" >out 2>err
+  status=$?
+  said=$(tr -d '\r' <err | sed 's|^orvelane-encode: .*[/\\]\(ffmpeg.exe has\)|orvelane-encode: \1|')
+  [ $status = 1 ] && [ "$said" = "orvelane-encode: $expected" ] ||
+    failed "ffmpeg from '${path:-nowhere}': status $status: $(cat err)"
+done
 
 [ $failures = 0 ] && echo "all passed"
 [ $failures = 0 ]
