@@ -149,13 +149,20 @@ checked=$((checked + 1))
 echo "--- the Windows zip, under Wine"
 unzip -q "$zip" -d "$work/zip"
 (cd "$work/zip" && ls | sort | tr '\n' ' ') >"$work/zip.txt"
-[ "$(cat "$work/zip.txt")" = "COPYING.LGPLv2.1 FFMPEG.txt LICENSE README.md orvelane-calc.exe orvelane-media.dll orvelane.exe " ] ||
+[ "$(cat "$work/zip.txt")" = "COPYING.GPLv2 COPYING.LGPLv2.1 FFMPEG-EXE.txt FFMPEG.txt LICENSE README.md ffmpeg.exe orvelane-calc.exe orvelane-encode.exe orvelane-media.dll orvelane.exe " ] ||
   { echo "FAIL: the zip holds $(cat "$work/zip.txt")" >&2; exit 1; }
 # The note says which FFmpeg the film reader carries and how to build it again.
 ffmpeg_version=$(dpkg-query -W -f='${source:Version}' libavformat-dev)
 grep -qF "Debian's source package ffmpeg $ffmpeg_version" "$work/zip/FFMPEG.txt" &&
   grep -qF -- "--enable-protocol=file" "$work/zip/FFMPEG.txt" ||
   { cat "$work/zip/FFMPEG.txt"; echo "FAIL: FFMPEG.txt" >&2; exit 1; }
+# ffmpeg.exe's note names the sources it was built from and how to build it again.
+x264_version=$(dpkg-query -W -f='${db:Status-Abbrev} ${source:Version}\n' 'libx264-[0-9]*' |
+  awk '$1 == "ii" { print $2 }' | sort -V | tail -n 1)
+grep -qF "Debian's source packages ffmpeg $ffmpeg_version and x264 $x264_version" \
+  "$work/zip/FFMPEG-EXE.txt" && grep -qF "scripts/ffmpeg_windows_exe.sh" "$work/zip/FFMPEG-EXE.txt" &&
+  grep -qF "GNU GENERAL PUBLIC LICENSE" "$work/zip/COPYING.GPLv2" ||
+  { cat "$work/zip/FFMPEG-EXE.txt"; echo "FAIL: FFMPEG-EXE.txt or COPYING.GPLv2" >&2; exit 1; }
 # The film reader needs no DLL but Windows' own.
 x86_64-w64-mingw32-objdump -p "$work/zip/orvelane-media.dll" | sed -n 's/.*DLL Name: //p' |
   sort | tr '\n' ' ' >"$work/dlls.txt"
@@ -169,13 +176,28 @@ wineboot --init >/dev/null 2>&1
   { echo "FAIL: orvelane-calc.exe --version" >&2; exit 1; }
 said=$(wine "$work/zip/orvelane-calc.exe" --disc 1 --overhead 0 --integer "$work/tone.ac3" | tr -d '\r')
 [ "$said" = 3807 ] || { echo "FAIL: the zip's orvelane-calc.exe reads no film: $said" >&2; exit 1; }
+# ffmpeg.exe alone in a folder of the fresh prefix runs, with the encoders orvelane-encode asks for.
+mkdir "$work/alone"
+cp "$work/zip/ffmpeg.exe" "$work/alone/"
+encoders=$(wine "$work/alone/ffmpeg.exe" -hide_banner -encoders 2>&1 | tr -d '\r')
+for encoder in libx264 mpeg2video ac3; do
+  grep -q " $encoder " <<<"$encoders" || { echo "FAIL: the zip's ffmpeg.exe has no $encoder" >&2; exit 1; }
+done
+# orvelane-encode.exe encodes with the ffmpeg.exe beside it, none on PATH.
+ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine -t 2 \
+  -c:v libx264 -preset ultrafast -c:a ac3 -b:a 128k "$work/small film.mkv"
+mkdir "$work/encoded"
+WINEPATH="" wine "$work/zip/orvelane-encode.exe" --disc 1 --container mkv --preset ultrafast --quiet \
+  -o "Z:$work/encoded" "Z:$work/small film.mkv" >"$work/encode.log" 2>&1 &&
+  [ -s "$work/encoded/small film.mkv" ] ||
+  { cat "$work/encode.log"; echo "FAIL: the zip's orvelane-encode.exe did not encode" >&2; exit 1; }
 wine "$work/zip/orvelane.exe" >"$work/run.log" 2>&1 &
 pid=$!
 window=$(wait_for_window Orvelane) || fail "orvelane.exe showed no window"
 focus_window "$window" || fail "orvelane.exe did not take the focus"
 xdotool key --clearmodifiers alt+F4
 expect_exit "$pid" 0 || fail "orvelane.exe did not end cleanly"
-echo "the zip's files and FFmpeg note, orvelane-calc.exe --version and a film, orvelane.exe started and closed: ok"
+echo "the zip's files and FFmpeg notes, orvelane-calc.exe --version and a film, ffmpeg.exe alone, orvelane-encode.exe's encode, orvelane.exe started and closed: ok"
 checked=$((checked + 1))
 # Every failure above ends the script at once.
 echo "package checks: $checked passed, 0 failed"

@@ -4,10 +4,12 @@
 # prefix of the build's own that is set up once and served by one wineserver for the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The figures of films are compared with the Linux build's, where the test command built it.
+# The figures and plans of films are compared with the Linux build's, where the test command
+# built it. The ffmpeg.exe that orvelane-encode.exe runs is built here once and then reused.
 linux_calc=$PWD/build/dev/app/orvelane-calc
-if [ -x "$linux_calc" ]; then
-  cmake --preset windows -DORVELANE_LINUX_CALC="$linux_calc"
+linux_encode=$PWD/build/dev/app/orvelane-encode
+if [ -x "$linux_calc" ] && [ -x "$linux_encode" ]; then
+  cmake --preset windows -DORVELANE_LINUX_CALC="$linux_calc" -DORVELANE_LINUX_ENCODE="$linux_encode"
 else
   cmake --preset windows
 fi

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "encode_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <system_error>
 #include <variant>
 
 #include "encode_help.h"
+#include "encode_system.h"
 #include "orvelane/encoder/disc_loop.h"
 #include "orvelane/encoder/ffmpeg_commands.h"
 #include "orvelane/encoder/ffmpeg_run.h"
@@ -34,11 +33,6 @@ using encoder::Disc;
 using encoder::Stop;
 using program::Options;
 
-void writeOut(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
-
 int said(const Stop& stop) {
   std::string text = "orvelane-encode: " + report::oneLine(stop.message) + "\n";
   for (const std::string& line : stop.detail) {
@@ -46,14 +40,14 @@ int said(const Stop& stop) {
     text += "  " + report::oneLine(line) + "\n";
   }
   if (stop.status == 2) text += "Try 'orvelane-encode --help'.\n";
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  writeErr(text);
   return stop.status;
 }
 
 // What is needed before any film is read: ffmpeg, and the encoder the container takes.
 std::variant<std::string, Stop> findFfmpeg(plan::Container container) {
-  const auto found = encoder::findOnPath("ffmpeg");
-  if (!found) return Stop{"ffmpeg is not on PATH: install it (Debian: apt install ffmpeg)"};
+  const auto found = findFfmpegProgram();
+  if (!found) return Stop{noFfmpegText()};
   const std::string ffmpeg = encoder::pathText(*found);
   const encoder::FfmpegRun encoders =
       encoder::runFfmpeg(ffmpeg, {"ffmpeg", "-hide_banner", "-encoders"});
@@ -158,9 +152,7 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
     // The commands are run by hand: the folders that an encode would make come first.
     std::error_code error;
     if (!std::filesystem::is_directory(disc.folder, error)) {
-      writeOut(encoder::shellQuoted(
-                   std::vector<std::string>{"mkdir", "-p", "--", encoder::pathText(disc.folder)}) +
-               "\n");
+      writeOut(makeFolderText(disc.folder) + "\n");
     }
     for (std::size_t i = 0; i < disc.films.size(); ++i) {
       const encoder::EncodeJob job =
@@ -168,7 +160,7 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
       const plan::FilmRate rate =
           plan::filmRate(disc.films[i], values, plan::rationalOf(disc.plan.result.kbps));
       for (const int pass : {1, 2})
-        writeOut(encoder::shellQuoted(encoder::passArguments(job, rate, pass, false)) + "\n");
+        writeOut(commandText(encoder::passArguments(job, rate, pass, false)) + "\n");
     }
   }
 }
@@ -208,9 +200,10 @@ int encodeAll(const Options& options) {
   encoder::noteInterrupts();
   if (auto stop = checkCopies(ffmpeg, discs, settings)) return stopped(*stop);
   using Mode = encoder::ProgressReport::Mode;
-  encoder::ProgressReport progress(options.quiet                ? Mode::Quiet
-                                   : ::isatty(::fileno(stderr)) ? Mode::Terminal
-                                                                : Mode::Lines);
+  encoder::ProgressReport progress(options.quiet     ? Mode::Quiet
+                                   : errIsTerminal() ? Mode::Terminal
+                                                     : Mode::Lines,
+                                   writeErr);
   encoder::FfmpegSteps steps(ffmpeg, settings, progress);
   std::string summary;
   std::vector<std::string> warnings;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "orvelane/encoder/process.h"
 #include "orvelane/plan/container_row.h"
 
 namespace orvelane::encoder {
@@ -168,7 +169,7 @@ std::vector<std::string> copyCheckArguments(const EncodeJob& job) {
     out.insert(out.end(), {"-map", "0:" + std::to_string(stream)});
   out.insert(out.end(), {"-c", "copy", "-t", "0"});
   formatArguments(out, job.container);
-  out.push_back("/dev/null");
+  out.push_back(nullDevice());
   return out;
 }
 

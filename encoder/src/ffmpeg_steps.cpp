@@ -74,11 +74,8 @@ std::variant<Weighed, Stop> FfmpegSteps::weigh(const Disc& disc,
 std::optional<Stop> FfmpegSteps::keep(const Disc& disc) {
   for (const OutputFile& file : disc.files)
     removePassLogs(file);
-  for (const OutputFile& file : disc.files) {
-    std::error_code error;
-    std::filesystem::rename(file.temporary, file.final, error);
-    if (error) return Stop{pathText(file.final) + ": " + error.message()};
-  }
+  for (const OutputFile& file : disc.files)
+    if (auto problem = moveIntoPlace(file)) return Stop{*problem};
   return std::nullopt;
 }
 
@@ -87,6 +84,7 @@ void FfmpegSteps::discard(const Disc& disc) {
     std::error_code ignored;
     if (!file.temporary.empty()) std::filesystem::remove(file.temporary, ignored);
     removePassLogs(file);
+    releaseTemporary(file);
   }
 }
 

@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/encoder/output_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <system_error>
 
 namespace orvelane::encoder {
@@ -58,24 +51,9 @@ std::variant<std::vector<OutputFile>, std::string> outputFiles(
         return pathText(final) + " exists and is not a file";
       if (!force) return pathText(final) + " exists: give --force to replace it";
     }
-    files.push_back({final, {}, {}});
+    files.push_back({final, {}, {}, std::filesystem::exists(status)});
   }
   return files;
-}
-
-std::optional<std::string> reserveTemporary(OutputFile& file) {
-  std::string pattern = pathText(file.final.parent_path() /
-                                 ("." + pathText(file.final.filename()) + ".orvelane-XXXXXX"));
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return pathText(file.final.parent_path()) + ": " + std::strerror(errno);
-  // As any new file is made: mkstemp makes it for its owner alone.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  file.temporary = pathOf(pattern);
-  file.passLog = pathOf(pattern + "-pass");
-  return std::nullopt;
 }
 
 }  // namespace orvelane::encoder

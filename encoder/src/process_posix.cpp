@@ -276,4 +276,8 @@ std::optional<std::filesystem::path> findOnPath(const std::string& name,
   return std::nullopt;
 }
 
+std::string nullDevice() {
+  return "/dev/null";
+}
+
 }  // namespace orvelane::encoder

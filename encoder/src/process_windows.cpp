@@ -395,4 +395,8 @@ std::optional<std::filesystem::path> findOnPath(const std::string& name,
   return std::nullopt;
 }
 
+std::string nullDevice() {
+  return "NUL";
+}
+
 }  // namespace orvelane::encoder

@@ -12,12 +12,16 @@ namespace {
 
 constexpr auto kLinesApart = std::chrono::seconds(10);
 
-void write(const std::string& text) {
+}  // namespace
+
+void ProgressReport::write(const std::string& text) const {
+  if (write_) {
+    write_(text);
+    return;
+  }
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
-
-}  // namespace
 
 void ProgressReport::begin(std::string what, double seconds) {
   what_ = std::move(what);

@@ -40,4 +40,41 @@ std::optional<std::string> windowsCommandLine(const std::vector<std::string>& ar
   return line;
 }
 
+namespace {
+
+constexpr std::string_view kCmdMetacharacters = "&|<>()^,;=";
+
+std::string cmdWord(const std::string& word) {
+  if (word.find_first_of("\"%!") != std::string::npos) {
+    // Outside quotes as cmd.exe reads it: each of its characters escaped, quotes too.
+    std::string escaped;
+    for (const char c : quoteWindowsArgument(word)) {
+      if (c == '"' || c == '%' || c == '!' || kCmdMetacharacters.find(c) != std::string::npos)
+        escaped += '^';
+      escaped += c;
+    }
+    return escaped;
+  }
+  if (!word.empty() && word.find_first_of(" \t\n\v") == std::string::npos &&
+      word.find_first_of(kCmdMetacharacters) == std::string::npos)
+    return word;
+  // Always in quotes, so that cmd.exe takes its metacharacters as they are; the backslashes
+  // before the closing quote doubled.
+  std::size_t trailing = 0;
+  while (trailing < word.size() && word[word.size() - 1 - trailing] == '\\')
+    ++trailing;
+  return '"' + word + std::string(trailing, '\\') + '"';
+}
+
+}  // namespace
+
+std::string cmdLine(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    line += cmdWord(word);
+  }
+  return line;
+}
+
 }  // namespace orvelane::encoder

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "orvelane/encoder/output_files.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/testing/scripted_encoder.h"
 
@@ -92,7 +95,9 @@ TEST(DiscLoop, AnEncodeOnTargetIsKeptAfterOneRound) {
   EXPECT_TRUE(steps.said.empty());
   EXPECT_EQ(done.rounds, 0);
   EXPECT_TRUE(done.warnings.empty());
-  EXPECT_TRUE(done.summary.starts_with("out/film 1200.mkv.mkv: "));
+  // The folder and the name joined as the system joins them: "out\\" on Windows.
+  const std::string file = pathText(std::filesystem::path("out") / "film 1200.mkv.mkv");
+  EXPECT_TRUE(done.summary.starts_with(file + ": ")) << done.summary;
   EXPECT_NE(done.summary.find("\nThe disc: 99."), std::string::npos) << done.summary;
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace orvelane::encoder {
 
 namespace {
@@ -56,6 +60,111 @@ TEST(WindowsCommandLineTest, TheProgramsNameIsQuotedWithoutEscapes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(windowsCommandLine(row.arguments), row.written);
+  }
+}
+
+// What cmd.exe hands the program once it has read the line: its quotes toggle, and its carets
+// escape outside them. exposed: one of its metacharacters was left for it to act on, or a % not
+// escaped, which would pair with the next into a variable's name.
+std::string cmdReads(const std::string& line, bool& exposed) {
+  std::string out;
+  bool quoted = false;
+  exposed = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '^' && i + 1 < line.size()) {
+      out += line[++i];
+      continue;
+    }
+    if (c == '%' || (!quoted && std::string_view("&|<>()").find(c) != std::string_view::npos))
+      exposed = true;
+    out += c;
+  }
+  return out;
+}
+
+// The words of a command line as CommandLineToArgvW splits it (after the first).
+std::vector<std::string> argvOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if (c == '\\') {
+      std::size_t run = 0;
+      while (i < line.size() && line[i] == '\\') {
+        ++run;
+        ++i;
+      }
+      const bool beforeQuote = i < line.size() && line[i] == '"';
+      word.append(beforeQuote ? run / 2 : run, '\\');
+      if (beforeQuote && run % 2 == 1) {
+        word += '"';
+        ++i;
+      }
+      inWord = true;
+    } else if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+      ++i;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      ++i;
+    } else {
+      word += c;
+      inWord = true;
+      ++i;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+TEST(WindowsCommandLineTest, CmdLinesKeepCmdsMetacharactersFromIt) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> words;
+    const char* written;
+  };
+  const Row rows[] = {
+      {"plain words stay",
+       {"ffmpeg", "-i", "file:C:/films/a.mkv"},
+       "ffmpeg -i file:C:/films/a.mkv"},
+      {"a space is quoted",
+       {"ffmpeg", "file:C:\\my films\\a b.mkv"},
+       R"(ffmpeg "file:C:\my films\a b.mkv")"},
+      {"brackets and an ampersand go in quotes",
+       {"x", "Tom & Jerry (1).mkv"},
+       R"(x "Tom & Jerry (1).mkv")"},
+      {"commas and equals signs too, which mkdir splits at",
+       {"mkdir", "a,b=c"},
+       R"(mkdir "a,b=c")"},
+      {"a trailing backslash doubles before the closing quote",
+       {"mkdir", "C:\\a b\\"},
+       R"(mkdir "C:\a b\\")"},
+      {"a caret goes in quotes", {"x", "a^b"}, R"(x "a^b")"},
+      {"a per cent sign is escaped outside quotes",
+       {"x", "100% %PATH%.mkv"},
+       R"(x ^"100^% ^%PATH^%.mkv^")"},
+      {"a quote is escaped for both readers",
+       {"x", R"(say "hi" & go)"},
+       R"(x ^"say \^"hi\^" ^& go^")"},
+      {"an apostrophe and Cyrillic are nothing special",
+       {"x", "Фильм d'Artagnan"},
+       "x \"Фильм d'Artagnan\""},
+      {"empty", {"x", ""}, R"(x "")"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string line = cmdLine(row.words);
+    EXPECT_EQ(line, row.written);
+    // What cmd.exe passes on splits back into the words, and nothing was left for it to act on.
+    bool exposed = false;
+    EXPECT_EQ(argvOf(cmdReads(line, exposed)), row.words);
+    EXPECT_FALSE(exposed);
   }
 }
 

@@ -49,4 +49,7 @@ enum class ProgramFolder { Skipped, SearchedFirst };
 std::optional<std::filesystem::path> findOnPath(
     const std::string& name, ProgramFolder programFolder = ProgramFolder::Skipped);
 
+// The name of the file that takes what is written and keeps nothing: /dev/null, or Windows' NUL.
+std::string nullDevice();
+
 }  // namespace orvelane::encoder

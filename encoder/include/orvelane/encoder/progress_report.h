@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "orvelane/encoder/ffmpeg_run.h"
 
@@ -14,7 +16,9 @@ namespace orvelane::encoder {
 class ProgressReport {
  public:
   enum class Mode { Terminal, Lines, Quiet };
-  explicit ProgressReport(Mode mode) : mode_(mode) {}
+  // write: where the lines go; stderr's bytes where empty (a Windows console takes UTF-16).
+  explicit ProgressReport(Mode mode, std::function<void(std::string_view)> write = {})
+      : mode_(mode), write_(std::move(write)) {}
   ~ProgressReport() { clear(); }
   ProgressReport(const ProgressReport&) = delete;
   ProgressReport& operator=(const ProgressReport&) = delete;
@@ -27,7 +31,10 @@ class ProgressReport {
   void clear();
 
  private:
+  void write(const std::string& text) const;
+
   Mode mode_;
+  std::function<void(std::string_view)> write_;
   std::string what_;
   double seconds_ = 0;
   std::size_t shown_ = 0;  // the width of the line on the terminal

@@ -19,4 +19,11 @@ std::string quoteWindowsArgument(std::string_view argument);
 // nullopt.
 std::optional<std::string> windowsCommandLine(const std::vector<std::string>& arguments);
 
+// The words as a line that cmd.exe runs as it stands, typed or through "cmd /c": each quoted as
+// CommandLineToArgvW reads it, and in quotes wherever cmd.exe would take one of its own
+// metacharacters (& | < > ( ) ^ , ;). A word holding a quote, % or ! has every metacharacter of its
+// own and its quotes escaped with ^ instead, so that no variable is expanded: "%x%" becomes
+// ^%x^%, the name "x^" that no variable has (delayed expansion off, as cmd.exe starts).
+std::string cmdLine(const std::vector<std::string>& words);
+
 }  // namespace orvelane::encoder
