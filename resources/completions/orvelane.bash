@@ -41,6 +41,9 @@ _orvelane_values() {
     --container)
       mapfile -t COMPREPLY < <(compgen -W 'mkv mp4 ts m2ts vob' -- "$cur")
       ;;
+    --disc-format)
+      mapfile -t COMPREPLY < <(compgen -W 'files dvd-video data' -- "$cur")
+      ;;
     --credits-bitrate | --credits-length | --min-video)
       COMPREPLY=()
       ;;
@@ -62,7 +65,8 @@ _orvelane_calc() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-length --credits-bitrate --overhead --container --frame-rate --map --min-video
+      --credits-length --credits-bitrate --overhead --container --disc-format --frame-rate --map
+      --min-video
       --split --check --integer --explain --json --decimal-separator --as-typed --help --version
       --' -- "$cur")
     return
@@ -87,7 +91,7 @@ _orvelane_encode() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--disc --container --map --credits-length
+    mapfile -t COMPREPLY < <(compgen -W '--disc --container --disc-format --map --credits-length
       --credits-bitrate --min-video --split --output --force --preset --dry-run --quiet --help
       --version --' -- "$cur")
     return
