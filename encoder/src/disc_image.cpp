@@ -125,6 +125,14 @@ std::variant<DiscMade, Stop> makeDisc(const DiscTools& tools, plan::DiscFormat f
                  "-V",          label,    "-o",      pathText(temporary), pathText(root)};
   } else {
     arguments = dataImageArguments(disc, label, temporary);
+    for (const OutputFile& file : disc.files) {
+      if (bytesOf(file.final) >= (Int128(4) << 30)) {
+        made.warnings.push_back(pathText(file.final) +
+                                " is 4 GiB or more: the image's UDF gives it whole, as players and "
+                                "systems read a disc with UDF; its ISO 9660 and Joliet names show "
+                                "it shorter");
+      }
+    }
   }
   const ToolRun run = runTool(tools.genisoimage, arguments, "genisoimage");
   genisoimageWarnings(run, made.warnings);

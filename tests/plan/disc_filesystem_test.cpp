@@ -69,6 +69,14 @@ TEST(DiscFilesystem, DvdVideoImageAgainstGenisoimage) {
   }
 }
 
+// The same of "Grand film — 5 GiB.mkv" (5 GiB) and "small.mkv", with -allow-limited-size: 274.
+TEST(DiscFilesystem, DataImageOfAFileOverFourGibibytes) {
+  ImageFolder root{"", {"Grand film — 5 GiB.mkv", "small.mkv"}, {Int128(5) << 30, Int128(3000000)}};
+  const std::int64_t model = sectors(filesystemBytes(ImageKind::Data, {&root, 1}));
+  EXPECT_GE(model, 274);
+  EXPECT_LE(model, 274 + kSlackSectors);
+}
+
 TEST(DiscFilesystem, DataImageCountsEachFourGibibyteSection) {
   ImageFolder small{"", {"a.mkv"}, {Int128(1000)}};
   ImageFolder large{"", {"a.mkv"}, {Int128(9) << 30}};
