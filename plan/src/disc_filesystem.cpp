@@ -77,7 +77,8 @@ std::int64_t utf16Units(const std::string& name) {
 // ISO 9660's and Joliet's directory records do not cross a sector: the sectors a directory of
 // records of these lengths takes, "." and ".." first.
 std::int64_t recordSectors(const std::vector<std::int64_t>& records) {
-  std::int64_t sectors = 1, used = 2 * 34;
+  std::int64_t sectors = 1;
+  std::int64_t used = std::int64_t{2} * 34;
   for (const std::int64_t record : records) {
     if (used + record > kSectorBytes) {
       ++sectors;
