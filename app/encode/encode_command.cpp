@@ -197,6 +197,7 @@ int encodeAll(const Options& options) {
     auto discTools = encoder::findDiscTools(options.discFormat);
     if (const auto* stop = std::get_if<Stop>(&discTools)) return said(*stop);
     tools = std::get<encoder::DiscTools>(discTools);
+    tools.ffmpeg = encoder::pathOf(ffmpeg);
   }
   auto read = plan::planFilms(program::filmsGiven(options), values, {});
   if (const auto* problem = std::get_if<plan::FilmProblem>(&read))

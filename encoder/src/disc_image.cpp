@@ -47,9 +47,22 @@ std::optional<Stop> authorDvd(const DiscTools& tools, const Disc& disc, const fs
                               DiscMade& made) {
   const std::vector<plan::DvdTitle> planned = plan::dvdTitles(disc.films);
   std::vector<DvdTitleFile> titles;
-  for (std::size_t i = 0; i < disc.files.size(); ++i)
-    titles.push_back(
-        {pathText(disc.files[i].final), plan::fiveMinuteChapterList(planned[i].seconds)});
+  for (std::size_t i = 0; i < disc.files.size(); ++i) {
+    // The film's own chapters, where ffmpeg reads any; else one every five minutes.
+    std::string metadata;
+    if (!tools.ffmpeg.empty()) {
+      const ToolRun chapters = runTool(tools.ffmpeg,
+                                       {"ffmpeg", "-nostdin", "-v", "error", "-i",
+                                        "file:" + disc.films[i].read.path, "-f", "ffmetadata", "-"},
+                                       "ffmpeg");
+      if (chapters.stop && chapters.stop->interrupted()) return chapters.stop;
+      if (!chapters.stop) {
+        for (const std::string& line : chapters.lines)
+          metadata += line + "\n";
+      }
+    }
+    titles.push_back({pathText(disc.files[i].final), chapterList(metadata, planned[i].seconds)});
+  }
   const bool pal = disc.films.front().muxed.framesPerSecond == 25;
   const fs::path control = root / "dvdauthor.xml";
   {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <cstdio>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "orvelane/encoder/disc_authoring.h"
+#include "orvelane/plan/disc_filesystem.h"
 
 namespace orvelane::encoder {
 
@@ -30,7 +34,67 @@ std::string xmlText(const std::string& text) {
   return escaped;
 }
 
+constexpr std::size_t kMostChapters = 99;
+
+// "1:02:03.250", to the millisecond.
+std::string clockOf(std::int64_t milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld",
+                static_cast<long long>(milliseconds / 3'600'000),
+                static_cast<long long>(milliseconds / 60'000 % 60),
+                static_cast<long long>(milliseconds / 1000 % 60),
+                static_cast<long long>(milliseconds % 1000));
+  return text;
+}
+
+// Each chapter's start, in milliseconds, as ffmetadata gives it in its time base.
+std::set<std::int64_t> chapterStarts(std::string_view ffmetadata) {
+  std::set<std::int64_t> starts;
+  std::istringstream lines{std::string(ffmetadata)};
+  bool inChapter = false;
+  plan::Rational base(1, 1000);
+  std::optional<plan::Rational> start;
+  const auto close = [&]() {
+    if (inChapter && start)
+      starts.insert(static_cast<std::int64_t>(plan::floorOf(*start * base * 1000)));
+    start.reset();
+    base = plan::Rational(1, 1000);
+  };
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("[")) {
+      close();
+      inChapter = line == "[CHAPTER]";
+    } else if (inChapter && line.starts_with("TIMEBASE=")) {
+      std::int64_t numerator = 0, denominator = 0;
+      if (std::sscanf(line.c_str() + 9, "%ld/%ld", &numerator, &denominator) == 2 &&
+          numerator > 0 && denominator > 0)
+        base = plan::Rational(numerator, denominator);
+    } else if (inChapter && line.starts_with("START=")) {
+      std::int64_t value = 0;
+      if (std::sscanf(line.c_str() + 6, "%ld", &value) == 1 && value >= 0)
+        start = plan::Rational(value);
+    }
+  }
+  close();
+  return starts;
+}
+
 }  // namespace
+
+std::string chapterList(std::string_view ffmetadata, const plan::Rational& seconds) {
+  const std::set<std::int64_t> starts = chapterStarts(ffmetadata);
+  const auto span = static_cast<std::int64_t>(plan::floorOf(seconds * 1000));
+  // The first chapter starts the title; one that starts within its last second would be empty.
+  std::string list = "0";
+  std::size_t chapters = 1;
+  for (const std::int64_t start : starts) {
+    if (start <= 0 || start >= span - 1000 || chapters == kMostChapters) continue;
+    list += "," + clockOf(start);
+    ++chapters;
+  }
+  return chapters > 1 ? list : plan::fiveMinuteChapterList(seconds);
+}
 
 std::string dvdauthorXml(std::span<const DvdTitleFile> titles, bool pal) {
   const std::string video = std::string("<video format=\"") + (pal ? "pal" : "ntsc") + "\"/>";

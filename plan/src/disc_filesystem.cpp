@@ -10,6 +10,7 @@ namespace orvelane::plan {
 
 namespace {
 
+constexpr int kMostChapters = 99;
 constexpr std::int64_t kGibibyte = std::int64_t{1} << 30;
 // ISO 9660 records a file in sections of at most 4 GiB less a sector.
 constexpr std::int64_t kIsoSectionBytes = (std::int64_t{4} << 30) - kSectorBytes;
@@ -195,7 +196,8 @@ std::vector<DvdTitle> dvdTitles(std::span<const PlanFilm> films) {
     title.framesPerSecond = film.muxed.framesPerSecond > 0 ? film.muxed.framesPerSecond : 30;
     // A DVD's shortest group of pictures, NTSC's and PAL's alike, counts the most VOBUs.
     title.keyframeFrames = 15;
-    title.chapters = fiveMinuteChapters(title.seconds);
+    // The film's own chapters are read only when the disc is made: a title holds 99 at most.
+    title.chapters = kMostChapters;
     titles.push_back(title);
   }
   return titles;

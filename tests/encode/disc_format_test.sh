@@ -21,6 +21,10 @@ source_film() { # NAME SECONDS RATE CHANNELS OPTIONS...
     -t "$seconds" -map 0:v -map 1:a -c:v libx264 -preset ultrafast -crf 14 "$@" "$name"
 }
 source_film "Film one.mkv" 8 25 stereo -c:a ac3 -b:a 192k
+# Its own chapters, which the DVD-Video's title keeps.
+printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=3000\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=3000\nEND=5500\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=5500\nEND=8000\n' >chapters.txt
+make -i "Film one.mkv" -i chapters.txt -map 0 -map_chapters 1 -c copy chaptered.mkv
+mv chaptered.mkv "Film one.mkv"
 source_film "Film two.mkv" 7 25 5.1 -c:a ac3 -b:a 448k
 source_film "Épisode 1 — début.mkv" 8 25 stereo -c:a ac3 -b:a 192k
 source_film "Épisode 2 — fin.mkv" 7 25 stereo -c:a mp2 -b:a 192k
@@ -105,6 +109,8 @@ for title in "01 8" "02 7"; do
   awk -v l="$length" -v s="$2" 'BEGIN { split(l, p, ":"); t = p[1]*3600 + p[2]*60 + p[3];
     exit !(t > s - 0.5 && t < s + 0.5) }' || failed "title $1 runs $length, not $2 s"
 done
+grep -q "^Title: 01, .* Chapters: 03" lsdvd.txt && grep -q "^Title: 02, .* Chapters: 01" lsdvd.txt ||
+  failed "the titles' chapters: $(grep '^Title' lsdvd.txt)"
 grep -q "Format: ac3.*Channels: 6" lsdvd.txt || failed "the 5.1 track: $(grep Audio lsdvd.txt)"
 for vob in dvd/VIDEO_TS/VTS_01_1.VOB dvd/VIDEO_TS/VTS_02_1.VOB; do
   codecs=$("$ffprobe" -v error -show_entries stream=codec_name -of default=nw=1:nk=1 "$vob" |

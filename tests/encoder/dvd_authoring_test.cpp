@@ -27,6 +27,31 @@ TEST(DvdAuthoring, EachWarningIsSaidOnceWithItsCount) {
   EXPECT_TRUE(dvdauthorWarnings(std::vector<std::string>{"INFO: dvdauthor creating VTS"}).empty());
 }
 
+TEST(DvdAuthoring, ChaptersAreTheFilmsOwnElseEveryFiveMinutes) {
+  struct Row {
+    const char* name;
+    std::string metadata;
+    std::int64_t seconds;
+    const char* list;
+  };
+  const std::string three =
+      ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000000000\nSTART=0\nEND=3000000000\ntitle=A\n"
+      "[CHAPTER]\nTIMEBASE=1/1000000000\nSTART=3000000000\nEND=5500000000\n"
+      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3725250\nEND=3800000\n";
+  const std::vector<Row> rows{
+      {"the film's, in their own time bases", three, 4000, "0,0:00:03.000,1:02:05.250"},
+      {"those past the span left out", three, 5, "0,0:00:03.000"},
+      {"none: every five minutes", "", 700, "0,0:05:00,0:10:00"},
+      {"one only: every five minutes",
+       ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=700000\n", 700, "0,0:05:00,0:10:00"},
+      {"a stream's START is no chapter's", ";FFMETADATA1\n[STREAM]\nSTART=5000\n", 6, "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(chapterList(row.metadata, plan::Rational(row.seconds)), row.list);
+  }
+}
+
 TEST(DvdAuthoring, VolumeLabelInIsoLetters) {
   struct Row {
     const char* name;

@@ -19,6 +19,7 @@
 namespace orvelane::encoder {
 
 struct DiscTools {
+  std::filesystem::path ffmpeg;     // reads the films' chapters
   std::filesystem::path dvdauthor;  // for a DVD-Video
   std::filesystem::path genisoimage;
 };
@@ -48,6 +49,10 @@ struct DvdTitleFile {
   std::string chapters;  // "0,5:00,10:00"
 };
 std::string dvdauthorXml(std::span<const DvdTitleFile> titles, bool pal);
+
+// A title's chapters for dvdauthor, from the film's own as ffmpeg's -f ffmetadata writes them
+// (those within its span, 99 at most), where it has two or more; else one every five minutes.
+std::string chapterList(std::string_view ffmetadata, const plan::Rational& seconds);
 
 // What dvdauthor said that a user must hear: each warning once, with how often it came.
 std::vector<std::string> dvdauthorWarnings(std::span<const std::string> lines);
