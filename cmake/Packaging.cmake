@@ -21,7 +21,7 @@ else()
   # The window is measured in Liberation Sans; on Wayland, Qt's plugin gives it a native window.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORVELANE_FONTS_PACKAGE} | fonts-liberation")
   # orvelane-encode drives ffmpeg, with its libx264.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, ffmpeg")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, ffmpeg, dvdauthor, genisoimage")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ORVELANE_AUTHOR_PAGE})
   # The synopsis is the summary above; CPack indents these lines and marks the empty one.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

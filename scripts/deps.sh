@@ -12,6 +12,8 @@ packages=(
   libbluray-bin libbluray-dev
   # the Blu-ray images' tests read them back with udfinfo and 7-Zip
   udftools p7zip-full
+  # the DVD-Video and data images that orvelane-encode makes, and what reads them back
+  dvdauthor genisoimage xorriso lsdvd
   # the Qt window, its fonts and its tests in a real X session
   qt6-base-dev libgl-dev fonts-liberation xvfb openbox xdotool xclip x11-utils
   appstream desktop-file-utils

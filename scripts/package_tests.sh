@@ -57,9 +57,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # The window is measured in Liberation Sans, which a bare system need not have.
 [[ $depends == *"fonts-liberation2 | fonts-liberation"* ]] ||
   { echo "FAIL: the package does not depend on the window's fonts: $depends" >&2; exit 1; }
-[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, ffmpeg" ] ||
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, ffmpeg, dvdauthor, genisoimage" ] ||
   { echo "FAIL: the package does not recommend qt6-wayland and ffmpeg" >&2; exit 1; }
-echo "Depends: $depends; Recommends: qt6-wayland, ffmpeg"
+echo "Depends: $depends; Recommends: qt6-wayland, ffmpeg, dvdauthor, genisoimage"
 checked=$((checked + 1))
 
 echo "--- the .deb, unpacked"

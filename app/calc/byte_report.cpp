@@ -72,8 +72,15 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
       << " MB of 1 MiB)\n"
       << "Margin:           " << bytes.marginBytes.str() << " bytes ("
       << fixed(Wide(plan::kRateControlMarginPerThousand) / 10, 1, dot)
-      << " % of the disc, for the encoder's rate control)\n"
-      << "To fill:          " << bytes.targetBytes().str() << " bytes\n"
+      << " % of the disc, for the encoder's rate control)\n";
+  if (values.discFormat != plan::DiscFormat::Files) {
+    const plan::DiscOwnBytes& own = bytes.discOwn;
+    out << "Disc's own:       " << own.total().str() << " bytes ("
+        << plan::nameOf(values.discFormat) << ": " << own.authoring.str()
+        << " of IFO and BUP files, " << own.filesystem.str() << " of the image's filesystem, "
+        << own.sectorRounding.str() << " of the files' last sectors, at most)\n";
+  }
+  out << "To fill:          " << bytes.targetBytes().str() << " bytes\n"
       << "Overhead:         " << plan::nameOf(*values.container) << ", "
       << plan.container->overheadKbps << " Kbps of its own bytes over the span\n";
   if (bytes.fillKbps > 0) {
@@ -107,7 +114,7 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
   out << "\n";
   if (plan.belowTheLeast) {
     out << "Planned size:     " << plan.size.bytes.str() << " bytes at " << values.minVideoKbps
-        << " Kbps, " << (plan.size.bytes - bytes.targetBytes()).str()
+        << " Kbps, " << (plan.size.bytes - bytes.targetBytes() - bytes.discOwn.total()).str()
         << " bytes more than the plan fills\n";
     return;
   }
@@ -119,8 +126,14 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
 void jsonBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
                   const plan::DiscPlan& plan) {
   const BytePlan& bytes = *plan.bytes;
+  const plan::DiscOwnBytes& own = bytes.discOwn;
   out << ",\"discBytes\":" << jsonInteger(bytes.discBytes)
       << ",\"marginBytes\":" << jsonInteger(bytes.marginBytes)
+      << ",\"discOwnBytes\":{\"format\":" << jsonString(plan::nameOf(bytes.discFormat))
+      << ",\"authoringBytes\":" << jsonInteger(own.authoring)
+      << ",\"filesystemBytes\":" << jsonInteger(own.filesystem)
+      << ",\"sectorRoundingBytes\":" << jsonInteger(own.sectorRounding)
+      << ",\"totalBytes\":" << jsonInteger(own.total()) << "}"
       << ",\"targetBytes\":" << jsonInteger(bytes.targetBytes()) << ",\"filmBytes\":[";
   for (std::size_t i = 0; i < bytes.films.size(); ++i) {
     const FilmBytes& film = bytes.films[i];
@@ -151,8 +164,9 @@ void jsonBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
   out << ",\"fits\":" << (plan.fits() ? "true" : "false");
   if (!plan.fits()) {
     out << ",\"shortfallBytes\":"
-        << jsonInteger(plan.size.bytes -
-                       (plan.belowTheLeast ? bytes.targetBytes() : plan.size.discBytes));
+        << jsonInteger(plan.size.bytes - (plan.belowTheLeast
+                                              ? bytes.targetBytes() + bytes.discOwn.total()
+                                              : plan.size.discBytes));
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include "encode_help.h"
 #include "encode_system.h"
+#include "orvelane/disc_bytes.h"
+#include "orvelane/encoder/disc_authoring.h"
 #include "orvelane/encoder/disc_loop.h"
 #include "orvelane/encoder/ffmpeg_commands.h"
 #include "orvelane/encoder/ffmpeg_run.h"
@@ -179,19 +181,31 @@ int encodeAll(const Options& options) {
   values.integer = true;
   const encoder::EncodeSettings settings{*values.container, options.preset.value_or("medium")};
   std::string ffmpeg = "ffmpeg";
+  encoder::DiscTools tools;
   if (!options.dryRun) {
     auto found = findFfmpeg(settings.container);
     if (const auto* stop = std::get_if<Stop>(&found)) return said(*stop);
     ffmpeg = std::get<std::string>(found);
+    auto discTools = encoder::findDiscTools(options.discFormat);
+    if (const auto* stop = std::get_if<Stop>(&discTools)) return said(*stop);
+    tools = std::get<encoder::DiscTools>(discTools);
+    tools.ffmpeg = encoder::pathOf(ffmpeg);
   }
   auto read = plan::planFilms(program::filmsGiven(options), values, {});
   if (const auto* problem = std::get_if<plan::FilmProblem>(&read))
     return said({report::filmProblemText(*problem), report::filmProblemStatus(*problem)});
   auto& films = std::get<std::vector<plan::PlanFilm>>(read);
   if (auto stop = checkFilms(films, settings.container, values)) return said(*stop);
+  if (options.discFormat == plan::DiscFormat::DvdVideo) {
+    if (const auto mixed = encoder::oneTvStandard(films)) said({*mixed, 0});
+  }
   auto planned = plannedDiscs(films, options, values);
   if (const auto* stop = std::get_if<Stop>(&planned)) return said(*stop);
   auto& discs = std::get<std::vector<Disc>>(planned);
+  for (const Disc& disc : discs) {
+    if (auto stop = encoder::discOutputsTaken(options.discFormat, disc, options.force))
+      return said(*stop);
+  }
   if (options.dryRun) {
     printDryRun(discs, settings, values);
     return 0;
@@ -223,6 +237,21 @@ int encodeAll(const Options& options) {
     const auto& disc = std::get<encoder::DiscEncoded>(encoded);
     summary += disc.summary;
     warnings.insert(warnings.end(), disc.warnings.begin(), disc.warnings.end());
+    if (options.discFormat == plan::DiscFormat::Files) continue;
+    progress.say(label + "making the disc's image");
+    auto made = encoder::makeDisc(tools, options.discFormat, discs[i]);
+    if (const auto* stop = std::get_if<Stop>(&made)) {
+      progress.clear();
+      return stopped(*stop);
+    }
+    const auto& image = std::get<encoder::DiscMade>(made);
+    summary += encoder::imageSummary(image, discBytes(values.discMegabytes));
+    warnings.insert(warnings.end(), image.warnings.begin(), image.warnings.end());
+    if (image.imageBytes > discBytes(values.discMegabytes)) {
+      writeOut(summary);
+      return said({"the image runs over the disc by " +
+                   (image.imageBytes - discBytes(values.discMegabytes)).str() + " bytes"});
+    }
   }
   writeOut(summary);
   for (const std::string& warning : warnings)

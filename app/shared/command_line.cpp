@@ -89,6 +89,7 @@ class Cli11Options {
     // What plans, which both programs take.
     value("--disc", words.disc);
     value("--container", words.container);
+    value("--disc-format", words.discFormat);
     value("--credits-length", words.creditsLength);
     value("--credits-bitrate", words.creditsBitrate);
     value("--min-video", words.minVideo);

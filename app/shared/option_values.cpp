@@ -4,6 +4,7 @@
 #include "option_values.h"
 #include "orvelane/ascii.h"
 #include "orvelane/normalise.h"
+#include "orvelane/plan/disc_format.h"
 #include "orvelane/plan/duration.h"
 #include "orvelane/presets.h"
 #include "orvelane/program/disc_names.h"
@@ -155,6 +156,28 @@ void containerOf(const Words& words, Options& options, Program program) {
   options.container = named;
 }
 
+// --disc-format: a name it knows, for a container whose files the disc holds.
+void discFormatOf(const Words& words, Options& options) {
+  if (!words.discFormat) return;
+  const auto named = plan::discFormatNamed(asciiLowered(*words.discFormat));
+  if (!named) {
+    throw Problem{"--disc-format: '" + *words.discFormat + "' is not one of " +
+                  plan::discFormatNames()};
+  }
+  if (*named != plan::DiscFormat::Files) {
+    const std::string name(plan::nameOf(*named));
+    if (!options.container) {
+      throw Problem{"--disc-format " + name + " counts the disc's own bytes beside the files: " +
+                    "give --container (" + plan::containersHeld(*named) + ")"};
+    }
+    if (!plan::holdsContainer(*named, *options.container)) {
+      throw Problem{"--disc-format " + name + " holds " + plan::containersHeld(*named) +
+                    " files, not " + std::string(plan::nameOf(*options.container))};
+    }
+  }
+  options.discFormat = *named;
+}
+
 void mapOf(const Words& words, Options& options) {
   const auto map = plan::streamMap(words.map);
   if (const auto* word = std::get_if<plan::NotAStreamChoice>(&map))
@@ -214,6 +237,7 @@ void takeStrictly(const Words& words, Options& options, Program program) {
   if (words.overhead) options.overhead = wholeKbps("--overhead", *words.overhead);
   containerOf(words, options, program);
   audioChoicesOf(words, options);
+  discFormatOf(words, options);
   if (words.creditsLength) options.creditsLengthSeconds = creditsLength(*words.creditsLength);
   if (words.creditsStart)
     options.creditsStartSeconds = durationWithin("--credits-start", *words.creditsStart);
@@ -238,6 +262,7 @@ std::optional<std::string> takeValues(const Words& words, Options& options, Prog
       options.minVideoKbps = minVideo(words);
       containerOf(words, options, program);
       audioChoicesOf(words, options);
+      discFormatOf(words, options);
       mapOf(words, options);
     } else {
       takeStrictly(words, options, program);

@@ -17,6 +17,7 @@ struct Words {
   std::optional<std::string> creditsBitrate;
   std::optional<std::string> overhead;
   std::optional<std::string> container;
+  std::optional<std::string> discFormat;
   std::optional<std::string> frameRate;
   std::optional<std::string> runningTime;
   std::optional<std::string> creditsStart;

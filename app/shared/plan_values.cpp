@@ -25,6 +25,7 @@ std::variant<plan::PlanValues, std::string> planValues(const Options& options) {
   values.audioKbps = options.audioKbps;
   if (options.overhead) values.overheadKbps = options.overhead->value;
   values.container = options.container;
+  values.discFormat = options.discFormat;
   if (options.creditsLengthSeconds) {
     values.creditsSeconds = *options.creditsLengthSeconds;
     values.creditsKbps = options.creditsBitrate->value;

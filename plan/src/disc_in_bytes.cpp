@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orvelane/disc_bytes.h"
+#include "orvelane/plan/disc_filesystem.h"
 #include "orvelane/plan/plan_inputs.h"
 
 namespace orvelane::plan {
@@ -101,7 +102,8 @@ void weighAt(const Rational& kbps, Container container, bool largeFile,
 PlannedSize plannedSizeOf(const BytePlan& plan) {
   PlannedSize size;
   size.discBytes = plan.discBytes;
-  size.bytes = plan.totalBytes;
+  // The disc's own bytes beside the files: the image's.
+  size.bytes = plan.totalBytes + plan.discOwn.total();
   for (const FilmBytes& film : plan.films)
     size.parts.push_back(film.total());
   size.fits = size.bytes <= size.discBytes;
@@ -154,6 +156,8 @@ DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& valu
   BytePlan bytes;
   bytes.discBytes = discBytes(values.discMegabytes);
   bytes.marginBytes = rateControlMarginBytes(bytes.discBytes);
+  bytes.discFormat = values.discFormat;
+  bytes.discOwn = plannedDiscOwnBytes(values.discFormat, container, films, bytes.discBytes);
   std::vector<FixedPart> parts;
   Rational mainSeconds = 0;
   Int128 fixed = 0;

@@ -6,6 +6,7 @@
 
 #include "disc_in_bytes.h"
 #include "orvelane/disc_bytes.h"
+#include "orvelane/plan/disc_filesystem.h"
 
 namespace orvelane::plan {
 
@@ -53,6 +54,13 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
     check.bytes += file.bytes;
   check.discBytes = discBytes(discMegabytes);
   if (films.empty()) return check;
+  if (values.container) {
+    std::vector<Int128> sizes;
+    for (const EncodedFile& file : check.files)
+      sizes.push_back(file.bytes);
+    check.discOwn = discOwnBytesOf(values.discFormat, *values.container, films, sizes);
+    check.bytes += check.discOwn.total();
+  }
 
   EncodeCheck::SecondEncode second;
   std::vector<Rewritten> rewritten;
@@ -75,7 +83,8 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
     mainSeconds += one.mainSeconds;
     rewritten.push_back(one);
   }
-  second.targetBytes = check.discBytes - rateControlMarginBytes(check.discBytes);
+  second.targetBytes =
+      check.discBytes - rateControlMarginBytes(check.discBytes) - check.discOwn.total();
   const bool largeFile = holdsLargeFiles(discMegabytes);
   const auto others = [&](const Rational& kbps) {
     Rational bytes = 0;

@@ -44,6 +44,9 @@ _orvelane_values() {
     --audio-codec)
       mapfile -t COMPREPLY < <(compgen -W 'ac3 aac copy' -- "$cur")
       ;;
+    --disc-format)
+      mapfile -t COMPREPLY < <(compgen -W 'files dvd-video data' -- "$cur")
+      ;;
     --credits-bitrate | --credits-length | --min-video | --audio-bitrate)
       COMPREPLY=()
       ;;
@@ -65,8 +68,9 @@ _orvelane_calc() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
-      --credits-length --credits-bitrate --overhead --container --frame-rate --map --min-video
-      --audio-codec --audio-bitrate --split --check --integer --explain --json --decimal-separator --as-typed --help --version
+      --credits-length --credits-bitrate --overhead --container --disc-format --frame-rate --map
+      --min-video --audio-codec --audio-bitrate --split --check --integer --explain --json
+      --decimal-separator --as-typed --help --version
       --' -- "$cur")
     return
   fi
@@ -90,8 +94,9 @@ _orvelane_encode() {
       ;;
   esac
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--disc --container --map --credits-length
-      --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset --dry-run --quiet --help
+    mapfile -t COMPREPLY < <(compgen -W '--disc --container --disc-format --map --credits-length
+      --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset
+      --dry-run --quiet --help
       --version --' -- "$cur")
     return
   fi

@@ -127,7 +127,7 @@ TEST(OrvelaneCalc, StrictInvocations) {
       {"--disc dvd --runing-time=1:00", "",
        "orvelane-calc: unrecognized option '--runing-time=1:00'; did you mean '--running-time'?",
        2},
-      {"--dis dvd", "", "orvelane-calc: unrecognized option '--dis'; did you mean '--disc'?", 2},
+      {"--disk dvd", "", "orvelane-calc: unrecognized option '--disk'; did you mean '--disc'?", 2},
       {"--cred 1", "", "orvelane-calc: unrecognized option '--cred'", 2},  // three begin so
       {"--disc", "", "orvelane-calc: option '--disc' requires an argument", 2},
       {"--disc dvd --check", "", "orvelane-calc: option '--check' requires an argument", 2},

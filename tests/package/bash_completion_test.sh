@@ -41,7 +41,8 @@ if [ "$program" = orvelane-encode ]; then
   [ "$failures" -eq 0 ]
   exit
 fi
-expect "--disc" orvelane-calc --di
+expect "--disc --disc-format" orvelane-calc --di
+expect "dvd-video" orvelane-calc --disc dvd --container vob --disc-format dvd-
 expect "bd-xl" orvelane-calc --disc bd-x
 expect "bd bd-dl bd-ql bd-xl" orvelane-calc --disc bd
 expect "--integer" orvelane-calc --disc dvd --int

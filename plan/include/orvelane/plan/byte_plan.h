@@ -8,6 +8,7 @@
 
 #include "orvelane/extended.h"
 #include "orvelane/plan/container_overhead.h"
+#include "orvelane/plan/disc_format.h"
 #include "orvelane/plan/numbers.h"
 
 namespace orvelane::plan {
@@ -39,11 +40,21 @@ struct PlayerLimit {
   std::optional<Extended> roomKbps;  // where the limit holds the plan: what the disc had room for
 };
 
+// A disc format's own bytes beside the films' files: with them, the disc's image.
+struct DiscOwnBytes {
+  Int128 authoring;       // a DVD-Video's IFO and BUP files
+  Int128 filesystem;      // ISO 9660, Joliet and UDF
+  Int128 sectorRounding;  // the files' last sectors' unused bytes
+  Int128 total() const { return authoring + filesystem + sectorRounding; }
+};
+
 // A plan counted in bytes.
 struct BytePlan {
   Int128 discBytes;    // 1 MB is 1 MiB, as the byte field shows it
   Int128 marginBytes;  // left to the encoder's rate control
-  Int128 targetBytes() const { return discBytes - marginBytes; }
+  DiscFormat discFormat = DiscFormat::Files;
+  DiscOwnBytes discOwn;  // the disc format's, where it makes an image
+  Int128 targetBytes() const { return discBytes - marginBytes - discOwn.total(); }
   Rational fillKbps;  // the main parts' video that fills the target: 0 or less where none fits
   std::vector<FilmBytes> films;  // at the result
   Int128 totalBytes;

@@ -37,8 +37,9 @@ std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
 // fills what is left of the plan's target.
 struct EncodeCheck {
   std::vector<EncodedFile> files;
-  Int128 bytes;      // the files summed
-  Int128 discBytes;  // 1 MB is 1 MiB
+  Int128 bytes;          // the files summed, and the disc's own bytes: the image
+  DiscOwnBytes discOwn;  // the disc format's, where it makes an image
+  Int128 discBytes;      // 1 MB is 1 MiB
   struct SecondEncode {
     std::vector<Rational> writtenKbps;       // each file's video, over its span
     Int128 writtenVideoBytes;                // the files' video summed

@@ -9,6 +9,7 @@
 #include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/container_report.h"
+#include "orvelane/plan/disc_format.h"
 #include "orvelane/plan/film.h"
 #include "orvelane/plan/planned_size.h"
 #include "orvelane/plan/result.h"
@@ -32,6 +33,8 @@ struct PlanValues {
   std::int64_t minVideoKbps = 1;  // the least video bitrate taken
   bool integer = false;           // the bitrate is encoded rounded down
   char32_t separator = U'.';
+  // With a container: the disc's own bytes are counted, where the format makes an image.
+  DiscFormat discFormat = DiscFormat::Files;
 };
 
 // One film of a plan: what was read of it, and what the plan takes.

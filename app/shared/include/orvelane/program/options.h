@@ -8,6 +8,7 @@
 
 #include "orvelane/plan/audio_encoding.h"
 #include "orvelane/plan/container_row.h"
+#include "orvelane/plan/disc_format.h"
 #include "orvelane/plan/stream_map.h"
 
 // The two command lines' options, each value checked and typed.
@@ -45,6 +46,8 @@ struct Options {
   std::optional<std::int64_t> creditsLengthSeconds;  // more than 0
   std::int64_t minVideoKbps = 1;
   plan::AudioChoices audioChoices;    // each kept audio track's codec and bitrate, as given
+  // What the disc is made as: the files alone, or an image besides.
+  plan::DiscFormat discFormat = plan::DiscFormat::Files;
   plan::StreamMap map;                // the streams kept
   std::vector<std::string> mapWords;  // as given
   bool split = false;
