@@ -68,9 +68,13 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
     explainFilmBytes(out, bytes.films[i], values, one ? "" : "  ");
     if (!one) out << label("  ", "Planned size:") << bytes.films[i].total().str() << " bytes\n";
   }
-  out << "Disc:             " << bytes.discBytes.str() << " bytes (" << values.discMegabytes
-      << " MB of 1 MiB)\n"
-      << "Margin:           " << bytes.marginBytes.str() << " bytes ("
+  out << "Disc:             " << bytes.discBytes.str() << " bytes (";
+  if (values.discSectors > 0) {
+    out << values.discSectors << " sectors of 2048 bytes)\n";
+  } else {
+    out << values.discMegabytes << " MB of 1 MiB)\n";
+  }
+  out << "Margin:           " << bytes.marginBytes.str() << " bytes ("
       << fixed(Wide(plan::kRateControlMarginPerThousand) / 10, 1, dot)
       << " % of the disc, for the encoder's rate control)\n"
       << "To fill:          " << bytes.targetBytes().str() << " bytes\n"

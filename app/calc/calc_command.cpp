@@ -180,7 +180,7 @@ Outcome runCheck(const Options& options, const media::Progress& progress, bool j
     if (auto problem = plan::weighEncodedFiles(files, progress))
       return said(json, notWeighedText(*problem), 1);
   }
-  auto checked = plan::checkEncode(std::move(files), values.discMegabytes, films, values,
+  auto checked = plan::checkEncode(std::move(files), films, values,
                                    films.empty() ? std::nullopt : plan::playerLimit(films, values));
   if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
     return said(json, noVideoToCorrectText(*none), 1);

@@ -9,6 +9,7 @@
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/presets.h"
+#include "orvelane/program/recordable_media.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::calc {
@@ -141,6 +142,13 @@ std::string helpText() {
   for (const DiscPreset& preset : kDiscPresets) {
     const std::string_view name = preset.commandName;
     out << "  " << name << std::string(8 - name.size(), ' ') << preset.megabytes << " MB\n";
+  }
+  out << "\n"
+         "Recordable media, by their 2048-byte sectors (their whole MiB without --container):\n";
+  for (const program::RecordableMedium& medium : program::kRecordableMedia) {
+    const std::string_view name = medium.commandName;
+    out << "  " << name << std::string(10 - name.size(), ' ') << medium.sectors << " sectors  "
+        << medium.label << "\n";
   }
   out << "\n"
          "Exit status: 0 done; 1 the films do not fit on the disc (or, with --split, a film does\n"

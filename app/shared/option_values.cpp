@@ -3,10 +3,12 @@
 
 #include "option_values.h"
 #include "orvelane/ascii.h"
+#include "orvelane/disc_bytes.h"
 #include "orvelane/normalise.h"
 #include "orvelane/plan/duration.h"
 #include "orvelane/presets.h"
 #include "orvelane/program/disc_names.h"
+#include "orvelane/program/recordable_media.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::program {
@@ -22,6 +24,8 @@ std::string discNameList() {
   std::string list;
   for (const DiscPreset& preset : kDiscPresets)
     list += (list.empty() ? "" : ", ") + std::string(preset.commandName);
+  for (const RecordableMedium& medium : kRecordableMedia)
+    list += ", " + std::string(medium.commandName);
   return list;
 }
 
@@ -50,8 +54,13 @@ std::int64_t durationWithin(const char* option, const std::string& value) {
   return *seconds;
 }
 
+// A medium's whole MiB, for what counts the disc in MB; its bytes are counted by its sectors.
 Figure discOf(const std::string& disc) {
   if (auto megabytes = presetMegabytes(disc)) return {*megabytes, strToInt64(*megabytes)};
+  if (auto sectors = mediumSectors(disc)) {
+    const std::int64_t whole = *sectors * kSectorBytes / kBytesPerMegabyte;
+    return {std::to_string(whole), whole};
+  }
   if (isFormattedDigits(disc)) return {disc, strToInt64(disc)};
   throw Problem{"--disc: '" + disc + "' is not a whole number of megabytes (" + digitsLimit() +
                 ") or a disc name (" + discNameList() + ")"};
@@ -173,7 +182,10 @@ void typedTexts(const Words& words, Options& options) {
 
 void takeStrictly(const Words& words, Options& options, Program program) {
   checkCredits(words);
-  if (words.disc) options.discMegabytes = discOf(*words.disc);
+  if (words.disc) {
+    options.discMegabytes = discOf(*words.disc);
+    options.discSectors = mediumSectors(*words.disc).value_or(0);
+  }
   if (!words.audio.empty()) options.audioKbps = audioTracks(words, options);
   if (words.overhead) options.overhead = wholeKbps("--overhead", *words.overhead);
   containerOf(words, options, program);

@@ -98,8 +98,7 @@ std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& v
     if (const auto* stop = std::get_if<Stop>(&weighed)) return *stop;
     Weighed& files = std::get<Weighed>(weighed);
     // The players' limit is the correction's to hold the rate to, once.
-    auto checked = plan::checkEncode(std::move(files.files), values.discMegabytes, disc.films,
-                                     values, std::nullopt);
+    auto checked = plan::checkEncode(std::move(files.files), disc.films, values, std::nullopt);
     if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
       return Stop{report::noVideoToCorrectText(*none)};
     rounds.push_back({rates, std::get<plan::EncodeCheck>(std::move(checked)),

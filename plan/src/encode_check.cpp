@@ -43,7 +43,6 @@ std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
 }
 
 std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
-                                                        std::int64_t discMegabytes,
                                                         std::span<const PlanFilm> films,
                                                         const PlanValues& values,
                                                         const std::optional<PlayerLimit>& limit) {
@@ -51,7 +50,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
   check.files = std::move(files);
   for (const EncodedFile& file : check.files)
     check.bytes += file.bytes;
-  check.discBytes = discBytes(discMegabytes);
+  check.discBytes = discBytesOf(values);
   if (films.empty()) return check;
 
   EncodeCheck::SecondEncode second;
@@ -76,7 +75,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
     rewritten.push_back(one);
   }
   second.targetBytes = check.discBytes - rateControlMarginBytes(check.discBytes);
-  const bool largeFile = holdsLargeFiles(discMegabytes);
+  const bool largeFile = holdsLargeFiles(values.discMegabytes);
   const auto others = [&](const Rational& kbps) {
     Rational bytes = 0;
     for (const Rewritten& one : rewritten) {

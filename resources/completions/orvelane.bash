@@ -33,7 +33,7 @@ _orvelane_files() {
 _orvelane_values() {
   case $prev in
     --disc)
-      mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql dvd-r dvd-rw dvd+r dvd+rw dvd-r-dl dvd+r-dl bd-r bd-re bd-r-dl bd-re-dl bd-r-tl bd-re-tl bd-r-ql cd-r-74 cd-r-80' -- "$cur")
       ;;
     --map)
       mapfile -t COMPREPLY < <(compgen -W 'a s a:0 a:1 s:0 s:1' -- "$cur")

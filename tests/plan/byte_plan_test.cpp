@@ -116,8 +116,8 @@ TEST(BytePlan, AFileAsPlannedIsCheckedBackToThePlan) {
     const Int128 video = planned.mainVideo + planned.creditsVideo;
     const media::Weight weight{static_cast<std::int64_t>(video), 30'000,
                                static_cast<std::int64_t>(planned.total()), 0};
-    const auto checked = checkEncode({{"film.out", planned.total(), weight, 1'200'000'000}}, 400,
-                                     one, values, plan.bytes->limit);
+    const auto checked = checkEncode({{"film.out", planned.total(), weight, 1'200'000'000}}, one,
+                                     values, plan.bytes->limit);
     ASSERT_TRUE(std::holds_alternative<EncodeCheck>(checked));
     const EncodeCheck& check = std::get<EncodeCheck>(checked);
     ASSERT_TRUE(check.second && check.second->kbps);

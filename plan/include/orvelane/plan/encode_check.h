@@ -60,7 +60,6 @@ struct NoVideoToCorrect {
 // files: in the films' order, one for each, where films are given; each weighed. limit: where
 // the plan's players hold the video, the second encode is held to it.
 std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
-                                                        std::int64_t discMegabytes,
                                                         std::span<const PlanFilm> films,
                                                         const PlanValues& values,
                                                         const std::optional<PlayerLimit>& limit);

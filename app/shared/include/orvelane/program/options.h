@@ -32,7 +32,8 @@ struct TypedTexts {
 
 struct Options {
   // What plans, which both programs take.
-  std::optional<Figure> discMegabytes;         // a disc name's, or as given
+  std::optional<Figure> discMegabytes;  // a disc name's, or as given
+  std::int64_t discSectors = 0;  // a recordable medium's 2048-byte sectors, where one is named
   std::vector<std::int64_t> audioTracks;       // one per audio track
   std::optional<std::int64_t> audioKbps;       // the tracks summed
   std::optional<Figure> creditsBitrate;        // Kbps
