@@ -174,6 +174,18 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
 }
 
 // Ends as the user's interrupt would, where it was one.
+// The seconds of film the discs after disc i encode, both passes: what the time left counts.
+double laterSeconds(const std::vector<Disc>& discs, std::size_t i) {
+  double seconds = 0;
+  for (std::size_t j = i + 1; j < discs.size(); ++j) {
+    for (const plan::PlanFilm& film : discs[j].films) {
+      seconds += 2 * (film.spanMicroseconds > 0 ? static_cast<double>(film.spanMicroseconds) / 1e6
+                                                : static_cast<double>(film.runningSeconds));
+    }
+  }
+  return seconds;
+}
+
 int stopped(const Stop& stop) {
   if (stop.interrupted() || encoder::interrupted()) encoder::endAsInterrupted();
   return said(stop);
@@ -222,7 +234,7 @@ int encodeAll(const Options& options) {
     if (const std::string held = report::cappedWarning(discs[i].plan); !held.empty())
       progress.say(held.substr(held.find(' ') + 1, held.size() - held.find(' ') - 2));
     const std::string label = discs.size() > 1 ? "disc " + std::to_string(i + 1) + ", " : "";
-    auto encoded = encoder::encodeDisc(discs[i], values, steps, label);
+    auto encoded = encoder::encodeDisc(discs[i], values, steps, label, laterSeconds(discs, i));
     if (const auto* stop = std::get_if<Stop>(&encoded)) {
       progress.clear();
       return stopped(*stop);

@@ -24,6 +24,12 @@ void removePassLogs(const OutputFile& file) {
   }
 }
 
+// "film 1 of 2, first pass"; "film 1 of 2, second pass, round 2" where it runs again.
+std::string passText(const EncodeTurn& turn, int pass) {
+  return turn.label + (pass == 1 ? ", first pass" : ", second pass") +
+         (turn.round > 1 ? ", round " + std::to_string(turn.round) : "");
+}
+
 Stop failed(const std::string& what, const FfmpegRun& run) {
   return {"ffmpeg failed (" + run.why + ") " + what + ":", 1, run.lastLines};
 }
@@ -37,13 +43,12 @@ std::optional<Stop> FfmpegSteps::begin(Disc& disc) {
 }
 
 std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
-                                            const plan::FilmRate& rate, bool firstPassToo,
-                                            const std::string& label) {
+                                            const plan::FilmRate& rate, const EncodeTurn& turn) {
   const plan::PlanFilm& source = disc.films[i];
   const EncodeJob job = jobFor(source, disc, disc.files[i], settings_, false);
   const double seconds = static_cast<double>(rate.spanSeconds);
-  for (int pass = firstPassToo ? 1 : 2; pass <= 2; ++pass) {
-    progress_.begin(label + ", pass " + std::to_string(pass), seconds);
+  for (int pass = turn.round == 1 ? 1 : 2; pass <= 2; ++pass) {
+    progress_.begin(passText(turn, pass), seconds, turn.secondsAfter + (pass == 1 ? seconds : 0));
     const FfmpegRun run =
         runFfmpeg(ffmpeg_, passArguments(job, rate, pass, true),
                   [this](const FfmpegProgress& report) { progress_.update(report); });

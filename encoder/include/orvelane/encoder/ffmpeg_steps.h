@@ -18,7 +18,7 @@ class FfmpegSteps : public EncodeSteps {
 
   std::optional<Stop> begin(Disc& disc) override;
   std::optional<Stop> encodeFilm(const Disc& disc, std::size_t film, const plan::FilmRate& rate,
-                                 bool firstPassToo, const std::string& label) override;
+                                 const EncodeTurn& turn) override;
   std::variant<Weighed, Stop> weigh(const Disc& disc,
                                     std::span<const std::int64_t> creditsStarts) override;
   std::optional<Stop> keep(const Disc& disc) override;
