@@ -246,6 +246,7 @@ int encodeAll(const Options& options) {
   writeOut(summary);
   for (const std::string& warning : warnings)
     said({warning, 0});
+  if (const std::string line = steps.warningsLine(); !line.empty()) said({line, 0});
   return 0;
 }
 

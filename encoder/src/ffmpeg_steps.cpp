@@ -56,8 +56,26 @@ std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
     if (run.outcome == FfmpegRun::Outcome::Interrupted) return interruptedStop();
     if (run.outcome == FfmpegRun::Outcome::Failed)
       return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
+    // The first pass writes no file: what it says of its own rate control is only told.
+    if (pass == 2 && run.warnings.unplayable()) {
+      return Stop{"ffmpeg wrote " + source.read.path + "'s file with " +
+                  run.warnings.unplayableText() +
+                  ": players cannot hold the stream, so it is not kept"};
+    }
+    (pass == 1 ? firstPasses_ : secondPasses_).add(run.warnings);
   }
   return std::nullopt;
+}
+
+std::string FfmpegSteps::warningsLine() const {
+  if (firstPasses_.empty() && secondPasses_.empty()) return {};
+  std::string line = "ffmpeg warned of ";
+  if (!secondPasses_.empty()) line += secondPasses_.summaryText() + " in the files";
+  if (!firstPasses_.empty()) {
+    line += std::string(secondPasses_.empty() ? "" : "; of ") + firstPasses_.summaryText() +
+            " in the first passes";
+  }
+  return line;
 }
 
 std::variant<Weighed, Stop> FfmpegSteps::weigh(const Disc& disc,

@@ -25,11 +25,15 @@ class FfmpegSteps : public EncodeSteps {
   void discard(const Disc& disc) override;
   void say(const std::string& line) override;
   bool interrupted() const override;
+  // What ffmpeg warned of in every pass that did not stop the encode, in one line; empty where
+  // it said nothing.
+  std::string warningsLine() const;
 
  private:
   std::string ffmpeg_;
   EncodeSettings settings_;
   ProgressReport& progress_;
+  FfmpegWarnings firstPasses_, secondPasses_;
 };
 
 }  // namespace orvelane::encoder
