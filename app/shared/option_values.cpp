@@ -201,6 +201,13 @@ void takeStrictly(const Words& words, Options& options, Program program) {
       throw Problem{"--running-time: '" + *words.runningTime + "' is no running time"};
   }
   mapOf(words, options);
+  if (words.asked) {
+    const std::int64_t kbps = wholeKbps("--asked", *words.asked).value;
+    if (kbps == 0) throw Problem{"--asked: '" + *words.asked + "' is not 1 Kbps or more"};
+    if (options.check.empty())
+      throw Problem{"--asked says what --check's files were encoded at: give --check"};
+    options.askedKbps = kbps;
+  }
 }
 
 }  // namespace

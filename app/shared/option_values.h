@@ -22,6 +22,7 @@ struct Words {
   std::optional<std::string> creditsStart;
   std::optional<std::string> creditsLength;
   std::optional<std::string> minVideo;
+  std::optional<std::string> asked;
   std::vector<std::string> map;
 };
 

@@ -51,6 +51,8 @@ struct Options {
 
   // orvelane-calc's own.
   std::vector<std::string> check;  // encoded files, to weigh against the disc
+  // What the encoder of the checked files was asked for, where a file does not say.
+  std::optional<std::int64_t> askedKbps;
   char32_t decimalSeparator = U'.';
   enum class Output { Result, Explain, Json } output = Output::Result;
   bool integer = false;
