@@ -55,7 +55,7 @@ _orvelane_calc() {
   _orvelane_words || return
   _orvelane_values && return
   case $prev in
-    --audio | --overhead | --running-time | --credits-start | --decimal-separator | --frame-rate)
+    --audio | --overhead | --running-time | --credits-start | --decimal-separator | --frame-rate | --asked)
       COMPREPLY=()
       return
       ;;
@@ -63,7 +63,7 @@ _orvelane_calc() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
       --credits-length --credits-bitrate --overhead --container --frame-rate --map --min-video
-      --split --check --integer --explain --json --decimal-separator --as-typed --help --version
+      --split --check --asked --integer --explain --json --decimal-separator --as-typed --help --version
       --' -- "$cur")
     return
   fi

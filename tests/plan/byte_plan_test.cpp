@@ -127,11 +127,19 @@ TEST(BytePlan, AFileAsPlannedIsCheckedBackToThePlan) {
     ASSERT_EQ(check.second->askKbps.size(), 1u);
     EXPECT_FALSE(check.second->askKbps[0]);
     // The file is as planned, so whatever the encoder was asked for made it: it is asked for
-    // that again, not for the plan's rate.
-    for (const std::int64_t kbps : {std::int64_t{2900}, std::int64_t{5100}}) {
+    // that again, not for the plan's rate. An ask too far off tells nothing of the encoder's
+    // own miss.
+    const double written = static_cast<double>(wideOf(check.second->writtenKbps[0]));
+    for (const double share : {0.85, 1.15, 0.7, 2.0}) {
+      SCOPED_TRACE(share);
+      const auto kbps = static_cast<std::int64_t>(written * share);
       const auto asked = checkEncode({{"film.out", planned.total(), weight, 1'200'000'000, kbps}},
                                      one, values, plan.bytes->limit);
       const EncodeCheck& corrected = std::get<EncodeCheck>(asked);
+      if (share < 0.8 || share > 1.25) {
+        EXPECT_FALSE(corrected.second->askKbps[0]);
+        continue;
+      }
       ASSERT_TRUE(corrected.second->askKbps[0]);
       EXPECT_NEAR(static_cast<double>(corrected.second->askKbps[0]->kbps), kbps, 1.0);
     }
