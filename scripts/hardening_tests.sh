@@ -11,7 +11,8 @@ fuzz_seconds=${FUZZ_SECONDS:-60}
 echo "=== fuzz (clang, -Werror, ASan + UBSan)"
 cmake --preset fuzz
 cmake --build --preset fuzz
-ctest --preset fuzz
+# The real encodes ran under gcc's ASan and UBSan already; what they spend is ffmpeg's time.
+ctest --preset fuzz --label-exclude encodes
 
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 artifacts="$PWD/build/fuzz/artifacts"

@@ -19,4 +19,5 @@ mkdir -p "$WINEPREFIX"
 wineserver --persistent &
 trap 'wineserver --kill 2>/dev/null || true' EXIT
 wineboot --init >/dev/null 2>&1
-ctest --preset windows
+# One test at a time: Wine programs started side by side have failed to start now and then.
+ctest --preset windows --parallel 1

@@ -33,7 +33,8 @@ std::variant<std::optional<plan::FilmRead>, Failure> readOneFilm(const program::
   }
   if (wanted.audio && !facts.audioKbps)
     return Failure{facts.audioProblem + "; give the audio bitrate with --audio"};
-  if (auto problem = plan::keepStreams(film, options.map, wanted))
+  if (auto problem =
+          plan::keepStreams(film, options.map, wanted, options.container, options.audioChoices))
     return Failure{report::filmProblemText(*problem), report::filmProblemStatus(*problem)};
   return film;
 }

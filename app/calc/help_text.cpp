@@ -107,6 +107,14 @@ std::string helpText() {
       << "  --frame-rate RATE          the video's frames a second (25, 30000/1001, 29.97), for\n"
          "                             --container with a film given by --running-time and\n"
          "                             --audio, or instead of the films' own\n"
+      << option("--audio-codec CODEC",
+                "with --container, what the Nth kept audio track is made (given again for the "
+                "next): ac3, aac or copy (default: copy; for vob, AC-3, MPEG audio, LPCM and DTS "
+                "are copied and any other track is ac3); the plan counts it at its new bitrate")
+      << option("--audio-bitrate KBPS",
+                "the Nth encoded audio track's bitrate, given like --audio-codec (default: AC-3 "
+                "192 for mono and stereo, 448 for more channels; AAC 64 a channel; vob takes AC-3 "
+                "up to 448)")
       << "  --min-video KBPS           the least video bitrate taken; below it the films do not\n"
          "                             fit (default: 1)\n"
          "  --split                    plan the films onto as few discs as carry them, in their\n"

@@ -136,7 +136,7 @@ std::optional<Stop> checkCopies(const std::string& ffmpeg, const std::vector<Dis
     for (std::size_t i = 0; i < disc.films.size(); ++i) {
       const encoder::EncodeJob job =
           encoder::jobFor(disc.films[i], disc, disc.files[i], settings, true);
-      if (job.keptStreams.empty()) continue;
+      if (encoder::copiedStreams(job).empty()) continue;
       const encoder::FfmpegRun run = encoder::runFfmpeg(ffmpeg, encoder::copyCheckArguments(job));
       if (run.outcome == encoder::FfmpegRun::Outcome::Interrupted)
         return encoder::interruptedStop();

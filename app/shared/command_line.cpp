@@ -94,6 +94,8 @@ class Cli11Options {
     value("--min-video", words.minVideo);
     app.add_flag("--split", options.split);
     listOf("--map", words.map);
+    listOf("--audio-codec", words.audioCodec);
+    listOf("--audio-bitrate", words.audioBitrate);
     if (program == Program::Encode) {
       encodeOptions(options);
     } else {

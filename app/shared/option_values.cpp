@@ -174,6 +174,42 @@ void mapOf(const Words& words, Options& options) {
     throw Problem{"--map a and --audio both say what the audio is: give one"};
 }
 
+// --audio-codec and --audio-bitrate: each a track's, for a container that the track goes into.
+// A bitrate is checked against its track's codec: the one given, else what the container
+// encodes a track into that it does not take, else AC-3.
+void audioChoicesOf(const Words& words, Options& options) {
+  if (words.audioCodec.empty() && words.audioBitrate.empty()) return;
+  const char* option = words.audioCodec.empty() ? "--audio-bitrate" : "--audio-codec";
+  if (!words.audio.empty())
+    throw Problem{std::string("--audio and ") + option + " both say what the audio is: give one"};
+  if (!options.container)
+    throw Problem{std::string(option) + " says how the audio is muxed: give --container"};
+  const plan::Container container = *options.container;
+  plan::AudioChoices& choices = options.audioChoices;
+  for (const std::string& word : words.audioCodec) {
+    const auto codec = plan::audioCodecNamed(asciiLowered(word));
+    if (!codec) {
+      throw Problem{"--audio-codec: '" + word + "' is not one of " + plan::audioCodecNames()};
+    }
+    if (auto problem = plan::audioCodecProblem(*codec, container))
+      throw Problem{"--audio-codec: " + *problem};
+    choices.codecs.push_back(*codec);
+  }
+  const plan::AudioCodec encodedAs =
+      plan::audioCodecNamed(plan::rowOf(container).audioEncodedAs).value_or(plan::AudioCodec::Ac3);
+  for (std::size_t track = 0; track < words.audioBitrate.size(); ++track) {
+    const std::string& word = words.audioBitrate[track];
+    const std::int64_t kbps = wholeKbps("--audio-bitrate", word).value;
+    plan::AudioCodec codec = track < choices.codecs.size() ? choices.codecs[track] : encodedAs;
+    if (codec == plan::AudioCodec::Copy)
+      throw Problem{"--audio-bitrate: '" + word +
+                    "' is given for a track that --audio-codec copies"};
+    if (auto problem = plan::audioKbpsProblem(codec, kbps, container))
+      throw Problem{"--audio-bitrate: '" + word + "' " + *problem};
+    choices.kbps.push_back(kbps);
+  }
+}
+
 // The fields' texts as typed, which the window takes as they are and cleans itself.
 void typedTexts(const Words& words, Options& options) {
   options.typed = {words.disc,         words.creditsBitrate, words.overhead, words.runningTime,
@@ -189,6 +225,7 @@ void takeStrictly(const Words& words, Options& options, Program program) {
   if (!words.audio.empty()) options.audioKbps = audioTracks(words, options);
   if (words.overhead) options.overhead = wholeKbps("--overhead", *words.overhead);
   containerOf(words, options, program);
+  audioChoicesOf(words, options);
   if (words.creditsLength) options.creditsLengthSeconds = creditsLength(*words.creditsLength);
   if (words.creditsStart)
     options.creditsStartSeconds = durationWithin("--credits-start", *words.creditsStart);
@@ -219,6 +256,7 @@ std::optional<std::string> takeValues(const Words& words, Options& options, Prog
       // The fields hold what was typed; the plan's own values are still checked.
       options.minVideoKbps = minVideo(words);
       containerOf(words, options, program);
+      audioChoicesOf(words, options);
       mapOf(words, options);
     } else {
       takeStrictly(words, options, program);

@@ -24,6 +24,8 @@ struct Words {
   std::optional<std::string> minVideo;
   std::optional<std::string> asked;
   std::vector<std::string> map;
+  std::vector<std::string> audioBitrate;
+  std::vector<std::string> audioCodec;
 };
 
 // The words' values into the options, each checked; or what is wrong, said of the first.

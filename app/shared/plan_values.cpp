@@ -37,7 +37,7 @@ std::variant<plan::PlanValues, std::string> planValues(const Options& options) {
 }
 
 plan::FilmsGiven filmsGiven(const Options& options) {
-  return {options.films, options.map, options.frameRate, options.audioTracks};
+  return {options.films, options.map, options.frameRate, options.audioTracks, options.audioChoices};
 }
 
 }  // namespace orvelane::program

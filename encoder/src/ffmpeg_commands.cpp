@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/encoder/ffmpeg_commands.h"
 
+#include <algorithm>
+
 #include "orvelane/plan/container_row.h"
 
 namespace orvelane::encoder {
@@ -138,15 +140,33 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
     return out;
   }
   out.insert(out.end(), {"-c:a", "copy", "-c:s", "copy"});
+  for (const EncodedTrack& track : job.encodedAudio) {
+    const std::string audio = ":a:" + std::to_string(track.outputAudio);
+    out.insert(out.end(), {"-c" + audio, std::string(track.encoding.encoder), "-b" + audio,
+                           std::to_string(track.encoding.kbps) + "k"});
+    if (track.encoding.sampleRate > 0)
+      out.insert(out.end(), {"-ar" + audio, std::to_string(track.encoding.sampleRate)});
+  }
   formatArguments(out, job.container);
   out.push_back("file:" + job.output);
   return out;
 }
 
+std::vector<int> copiedStreams(const EncodeJob& job) {
+  std::vector<int> copied;
+  for (const int stream : job.keptStreams) {
+    const bool encoded = std::ranges::any_of(job.encodedAudio, [stream](const EncodedTrack& track) {
+      return track.streamIndex == stream;
+    });
+    if (!encoded) copied.push_back(stream);
+  }
+  return copied;
+}
+
 std::vector<std::string> copyCheckArguments(const EncodeJob& job) {
   std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
                                "error",  "-y",       "-i",           "file:" + job.film};
-  for (const int stream : job.keptStreams)
+  for (const int stream : copiedStreams(job))
     out.insert(out.end(), {"-map", "0:" + std::to_string(stream)});
   out.insert(out.end(), {"-c", "copy", "-t", "0"});
   formatArguments(out, job.container);

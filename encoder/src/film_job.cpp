@@ -10,8 +10,13 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   EncodeJob job;
   job.film = film.read.path;
   if (film.read.kept) {
-    for (const media::AudioStream& stream : film.read.kept->audio)
-      job.keptStreams.push_back(stream.streamIndex);
+    const plan::KeptStreams& kept = *film.read.kept;
+    for (std::size_t track = 0; track < kept.audio.size(); ++track) {
+      job.keptStreams.push_back(kept.audio[track].streamIndex);
+      if (track < kept.audioEncodings.size() && kept.audioEncodings[track])
+        job.encodedAudio.push_back(
+            {kept.audio[track].streamIndex, track, *kept.audioEncodings[track]});
+    }
     for (const media::AudioStream& stream : film.read.kept->subtitles)
       job.keptStreams.push_back(stream.streamIndex);
     std::ranges::sort(job.keptStreams);

@@ -17,9 +17,15 @@ std::optional<std::string> streamThatDoesNotFit(const plan::FilmRead& film,
                          const char* kind) -> std::optional<std::string> {
     for (const media::AudioStream& stream : streams) {
       if (std::ranges::find(codecs, std::string_view(stream.codec)) == codecs.end()) {
-        return film.path + ": " + kind + " stream " + std::to_string(stream.streamIndex) + " (" +
-               stream.codec + ") cannot be copied into " + std::string(row.name) +
-               "; leave it out with --map, or convert it first";
+        const std::string said = film.path + ": " + kind + " stream " +
+                                 std::to_string(stream.streamIndex) + " (" + stream.codec +
+                                 ") cannot be copied into " + std::string(row.name);
+        // Only --audio-codec copy keeps such a track from the encoding the row gives it.
+        if (std::string_view(kind) == "audio" && !row.audioEncodedAs.empty()) {
+          return said + ", whose players do not take it: give it --audio-codec " +
+                 std::string(row.audioEncodedAs) + " (the default), or leave it out with --map";
+        }
+        return said + "; leave it out with --map, or convert it first";
       }
     }
     return std::nullopt;

@@ -211,6 +211,7 @@ void settleStreams(const AVFormatContext& format, std::vector<StreamFigure>& str
     out.packets = figure.packets.value_or(-1);
     out.sample_rate = figure.sampleRate;
     out.frame_size = figure.frameSize;
+    out.channels = std::max(format.streams[figure.streamIndex]->codecpar->ch_layout.nb_channels, 0);
     setDetail(out.codec, avcodec_get_name(format.streams[figure.streamIndex]->codecpar->codec_id));
     if (figure.bytes && !figure.bitsPerSecond && durationUs > 0) {
       figure.bitsPerSecond = perSecond(*figure.bytes, durationUs);

@@ -54,7 +54,8 @@ AudioStream streamOf(const orvelane_media_audio& stream, std::int64_t durationUs
           sourceOf(stream.source),
           packetsPerSecond(stream, durationUs),
           stream.bytes >= 0 ? std::optional<std::int64_t>(stream.bytes) : std::nullopt,
-          text(stream.codec)};
+          text(stream.codec),
+          stream.channels};
 }
 
 std::string openFailure(const std::string& path, const orvelane_media_facts& facts) {

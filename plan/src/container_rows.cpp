@@ -74,7 +74,7 @@ const std::array kRows{
                  .audioCodecs = kM2tsAudio,
                  .ceiling = FormatCeiling{40000, "Blu-ray", 48000, 30000}},
     // A program stream of 10.08 Mbit/s, its video at most 9.8, MPEG-2 MP@ML's buffer of
-    // 1,835,008 bits.
+    // 1,835,008 bits. Its players take AC-3 of up to 448 kbit/s, to which other audio is encoded.
     ContainerRow{.container = Container::Vob,
                  .name = "vob",
                  .muxer = "dvd",
@@ -84,6 +84,8 @@ const std::array kRows{
                  .encoderName = "mpeg2video",
                  .encoderOptionsBefore = kDvdEncoder,
                  .audioCodecs = kVobAudio,
+                 .audioEncodedAs = "ac3",
+                 .audioMostKbps = 448,
                  .subtitleCodecs = kVobSubtitles,
                  .pictures = kDvdPictures,
                  .ceiling = FormatCeiling{9800, "DVD-Video", 10080, 1835}},

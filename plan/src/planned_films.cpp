@@ -15,10 +15,32 @@ FilmProblem problem(FilmProblem::Kind kind, const std::string& film, std::string
   return found;
 }
 
+// The kept audio as the container holds it: a track encoded anew counts at its new bitrate.
+std::optional<FilmProblem> encodeAudio(FilmRead& film, Container container,
+                                       const AudioChoices& choices) {
+  KeptStreams& kept = *film.kept;
+  auto encoded = encodedAudio(kept.audio, choices, container);
+  if (auto* wrong = std::get_if<AudioChoiceProblem>(&encoded)) {
+    FilmProblem found = problem(FilmProblem::Kind::AudioChoice, film.path);
+    found.audioChoice = std::move(*wrong);
+    return found;
+  }
+  auto& audio = std::get<EncodedAudio>(encoded);
+  std::int64_t bits = 0;
+  for (const media::AudioStream& stream : audio.streams)
+    bits += stream.bitsPerSecond;
+  kept.audio = std::move(audio.streams);
+  kept.audioEncodings = std::move(audio.encodings);
+  kept.audioKbps = bits / 1000 + (bits % 1000 != 0);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FilmProblem> keepStreams(FilmRead& film, const StreamMap& map,
-                                       const media::Wanted& wanted) {
+                                       const media::Wanted& wanted,
+                                       std::optional<Container> container,
+                                       const AudioChoices& audioChoices) {
   const media::FilmFacts& facts = film.facts;
   if (wanted.subtitles && !facts.subtitleProblem.empty())
     return problem(FilmProblem::Kind::Subtitles, film.path, facts.subtitleProblem);
@@ -30,6 +52,9 @@ std::optional<FilmProblem> keepStreams(FilmRead& film, const StreamMap& map,
     return found;
   }
   film.kept = std::get<KeptStreams>(kept);
+  if (container) {
+    if (auto failed = encodeAudio(film, *container, audioChoices)) return failed;
+  }
   if (wanted.audio) film.figures.audioKbps = film.kept->audioKbps;
   film.figures.subtitleKbps = film.kept->subtitleKbps;
   return std::nullopt;
@@ -64,7 +89,9 @@ std::variant<std::vector<PlanFilm>, FilmProblem> planFilms(const FilmsGiven& giv
         FilmRead{path, facts, {}, {}},      *facts.runningSeconds, 0, values.creditsSeconds, {},
         facts.spanMicroseconds.value_or(0), std::nullopt};
     film.read.figures.runningSeconds = facts.runningSeconds;
-    if (auto failed = keepStreams(film.read, given.map, wanted)) return *failed;
+    if (auto failed =
+            keepStreams(film.read, given.map, wanted, values.container, given.audioChoices))
+      return *failed;
     if (values.container) {
       auto muxed = muxedFilmOf(film.read, given, film.runningSeconds);
       if (auto* failed = std::get_if<FilmProblem>(&muxed)) return std::move(*failed);

@@ -102,6 +102,17 @@ std::string discFitText(const plan::NeedsDiscs& problem, const plan::PlanValues&
          std::to_string(problem.discs) + " discs of this kind (--split plans them)";
 }
 
+std::string audioChoiceText(const std::string& film, const plan::AudioChoiceProblem& problem) {
+  if (problem.kind == plan::AudioChoiceProblem::Kind::MoreThanTracks) {
+    return film + ": " + problem.option + " is given " + std::to_string(problem.given) +
+           " times, and the film keeps " + std::to_string(problem.tracks) +
+           " audio tracks: give one for each track, in order";
+  }
+  return film + ": " + problem.option + " is given for audio track " +
+         std::to_string(problem.track) + " (" + problem.codec +
+         "), which is copied: give it --audio-codec ac3 or aac to encode it anew";
+}
+
 std::string filmProblemText(const plan::FilmProblem& problem) {
   using Kind = plan::FilmProblem::Kind;
   switch (problem.kind) {
@@ -117,6 +128,8 @@ std::string filmProblemText(const plan::FilmProblem& problem) {
       return noFrameRateText({problem.film});
     case Kind::CreditsTooLong:
       return creditsTooLong(problem.film, problem.runningSeconds, problem.creditsSeconds);
+    case Kind::AudioChoice:
+      return audioChoiceText(problem.film, *problem.audioChoice);
     case Kind::TooLongTogether:
       break;
   }
@@ -126,7 +139,10 @@ std::string filmProblemText(const plan::FilmProblem& problem) {
 
 int filmProblemStatus(const plan::FilmProblem& problem) {
   using Kind = plan::FilmProblem::Kind;
-  return problem.kind == Kind::MatchesNoStream || problem.kind == Kind::CreditsTooLong ? 2 : 1;
+  return problem.kind == Kind::MatchesNoStream || problem.kind == Kind::CreditsTooLong ||
+                 problem.kind == Kind::AudioChoice
+             ? 2
+             : 1;
 }
 
 }  // namespace orvelane::report

@@ -76,13 +76,27 @@ const std::vector<media::AudioStream>& keptAudio(const FilmRead& film) {
   return film.kept ? film.kept->audio : film.facts.audio;
 }
 
-void jsonStreams(std::ostream& out, const std::vector<media::AudioStream>& streams) {
+// What the Nth kept audio stream is encoded as, where it is encoded anew: its figure is then
+// the encoder's bitrate, not the film's.
+std::optional<std::string_view> encodedAs(const FilmRead& film, std::size_t track) {
+  if (!film.kept || track >= film.kept->audioEncodings.size()) return std::nullopt;
+  const auto& encoding = film.kept->audioEncodings[track];
+  if (!encoding) return std::nullopt;
+  return encoding->encoder;
+}
+
+void jsonStreams(std::ostream& out, const std::vector<media::AudioStream>& streams,
+                 const FilmRead* encodedFrom = nullptr) {
   out << "[";
   const char* comma = "";
-  for (const media::AudioStream& stream : streams) {
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    const media::AudioStream& stream = streams[i];
+    const auto encoded = encodedFrom ? encodedAs(*encodedFrom, i) : std::nullopt;
     out << comma << "{\"stream\":" << stream.streamIndex
         << ",\"bitsPerSecond\":" << jsonInteger(stream.bitsPerSecond)
-        << ",\"from\":" << jsonString(sourceText(stream.source)) << "}";
+        << ",\"from\":" << jsonString(encoded ? "encoding" : sourceText(stream.source));
+    if (encoded) out << ",\"encodedAs\":" << jsonString(std::string(*encoded));
+    out << "}";
     comma = ",";
   }
   out << "]";
@@ -98,9 +112,13 @@ void explainFilm(std::ostream& out, const FilmRead& film) {
         << fromText(*facts.durationSource) << "\n";
   }
   if (film.figures.audioKbps) {
-    for (const media::AudioStream& stream : keptAudio(film)) {
+    const std::vector<media::AudioStream>& audio = keptAudio(film);
+    for (std::size_t i = 0; i < audio.size(); ++i) {
+      const media::AudioStream& stream = audio[i];
+      const auto encoded = encodedAs(film, i);
       out << "  audio stream " << stream.streamIndex << ": " << stream.bitsPerSecond << " bit/s, "
-          << fromText(stream.source) << "\n";
+          << (encoded ? "as it is encoded to " + std::string(*encoded) : fromText(stream.source))
+          << "\n";
     }
     out << "  audio:          " << *film.figures.audioKbps << " Kbps, the streams summed\n";
   }
@@ -132,7 +150,7 @@ void jsonFilmFields(std::ostream& out, const FilmRead& film) {
   }
   if (film.figures.audioKbps) {
     out << ",\"audioKbps\":" << *film.figures.audioKbps << ",\"audio\":";
-    jsonStreams(out, keptAudio(film));
+    jsonStreams(out, keptAudio(film), &film);
   }
   if (film.kept && !film.kept->subtitles.empty()) {
     out << ",\"subtitleKbps\":" << film.kept->subtitleKbps << ",\"subtitles\":";

@@ -41,7 +41,10 @@ _orvelane_values() {
     --container)
       mapfile -t COMPREPLY < <(compgen -W 'mkv mp4 ts m2ts vob' -- "$cur")
       ;;
-    --credits-bitrate | --credits-length | --min-video)
+    --audio-codec)
+      mapfile -t COMPREPLY < <(compgen -W 'ac3 aac copy' -- "$cur")
+      ;;
+    --credits-bitrate | --credits-length | --min-video | --audio-bitrate)
       COMPREPLY=()
       ;;
     *)
@@ -63,7 +66,7 @@ _orvelane_calc() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
       --credits-length --credits-bitrate --overhead --container --frame-rate --map --min-video
-      --split --check --asked --integer --explain --json --decimal-separator --as-typed --help --version
+      --audio-codec --audio-bitrate --split --check --asked --integer --explain --json --decimal-separator --as-typed --help --version
       --' -- "$cur")
     return
   fi
@@ -88,7 +91,7 @@ _orvelane_encode() {
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --container --map --credits-length
-      --credits-bitrate --min-video --split --output --force --preset --dry-run --quiet --help
+      --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset --dry-run --quiet --help
       --version --' -- "$cur")
     return
   fi

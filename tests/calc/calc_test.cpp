@@ -326,6 +326,36 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
             "'orvelane-calc --help'.\n");
 }
 
+// Each kept audio track's codec and bitrate, checked before any film is read.
+TEST(OrvelaneCalc, AudioCodecAndBitrateAreCheckedAsGiven) {
+  constexpr const char* kDvd = "--disc dvd --container vob ";
+  expectOutcomes({
+      {"--disc dvd --container mkv --audio-codec mp3 film.mkv", "",
+       "orvelane-calc: --audio-codec: 'mp3' is not one of ac3, aac, copy", 2},
+      {"--disc dvd --container vob --audio-codec aac film.mkv", "",
+       "orvelane-calc: --audio-codec: aac cannot go into vob, whose players take ac3", 2},
+      {"--disc dvd --audio-codec ac3 film.mkv", "",
+       "orvelane-calc: --audio-codec says how the audio is muxed: give --container", 2},
+      {"--disc dvd --audio-bitrate 192 film.mkv", "",
+       "orvelane-calc: --audio-bitrate says how the audio is muxed: give --container", 2},
+      {(std::string(kDvd) + "--audio-bitrate 640 film.mkv").c_str(), "",
+       "orvelane-calc: --audio-bitrate: '640' is not an AC-3 bitrate that vob takes (32, 40, 48, "
+       "56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448)",
+       2},
+      {(std::string(kDvd) + "--audio-bitrate 19x film.mkv").c_str(), "",
+       "orvelane-calc: --audio-bitrate: '19x' is not a whole number of Kbps (up to 18 digits)", 2},
+      {"--disc dvd --container mp4 --audio-codec aac --audio-bitrate 600 film.mkv", "",
+       "orvelane-calc: --audio-bitrate: '600' is not an AAC bitrate (16 to 512)", 2},
+      {"--disc dvd --container mkv --audio-codec copy --audio-bitrate 192 film.mkv", "",
+       "orvelane-calc: --audio-bitrate: '192' is given for a track that --audio-codec copies", 2},
+      {"--disc dvd --running-time 1:00 --frame-rate 25 --container vob --audio 192 "
+       "--audio-bitrate 192",
+       "", "orvelane-calc: --audio and --audio-bitrate both say what the audio is: give one", 2},
+      {"--disc dvd --container vob --audio-bitrate", "",
+       "orvelane-calc: option '--audio-bitrate' requires an argument", 2},
+  });
+}
+
 // A film named beside both figures it would give is not needed, so not read: no build and no
 // missing file stops the calculation.
 TEST(OrvelaneCalc, AFilmWhoseFiguresAreAllGivenIsNotRead) {

@@ -41,11 +41,14 @@ microseconds() {
     awk '{ printf "%.0f\n", $1 * 1000000 }'
 }
 
-echo "container | film | real bytes | planned bytes | error %" >table
-case_number=0
-while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
-  case_number=$((case_number + 1))
-  film="film $case_number.mkv"
+# One case: its film made, then muxed into each container and weighed. Its rows go to "rows N"
+# and its failures to its status.
+mux_case() { # CASE_NUMBER VCODEC KBPS RATE GOP ACODECS AKBPS CONTAINERS
+  local case_number=$1 vcodec=$2 kbps=$3 rate=$4 gop=$5 acodecs=$6 akbps=$7 containers=$8
+  local film="film $1.mkv" rows="rows $1"
+  local encode subtitles codecs rates audio_options i video audio us container muxed model
+  local overhead real planned error
+  : >"$rows"
   case $vcodec in
     h264) encode=(-c:v libx264 -threads 1 -preset veryfast) ;;
     h264-ip) encode=(-c:v libx264 -threads 1 -preset veryfast -bf 0) ;;
@@ -59,8 +62,8 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
     acodecs=${acodecs%+srt}
     # An event every 2 s, each shown for 1.5 s.
     awk 'BEGIN { for (i = 0; i < 20; i++)
-      printf "%d\n00:00:%02d,000 --> 00:00:%02d,500\nLine %d of the subtitles\n\n", i + 1, 2 * i, 2 * i + 1, i }' >subs.srt
-    subtitles=(-i subs.srt -map 2:s -c:s srt)
+      printf "%d\n00:00:%02d,000 --> 00:00:%02d,500\nLine %d of the subtitles\n\n", i + 1, 2 * i, 2 * i + 1, i }' >"subs $case_number.srt"
+    subtitles=(-i "subs $case_number.srt" -map 2:s -c:s srt)
   fi
   IFS=, read -r -a codecs <<<"$acodecs"
   IFS=, read -r -a rates <<<"$akbps"
@@ -73,7 +76,6 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
     -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5:seed=1 "${subtitles[@]:0:2}" -ac 2 \
     -t 40 -map 0:v "${encode[@]}" -g "$gop" -b:v "${kbps}k" -maxrate "${kbps}k" \
     -bufsize "$((kbps * 2))k" "${audio_options[@]}" "${subtitles[@]:2}" "$film"
-  [ "$vcodec" = mpeg2 ] && [ -z "${dvd_film:-}" ] && dvd_film=$film
   video=$(bytes_of v "$film")
   audio=$(($(bytes_of a "$film") + $(bytes_of s "$film")))
   us=$(microseconds "$film")
@@ -93,14 +95,36 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
     # The streams' bytes, and the container's.
     planned=$((video + audio + overhead))
     error=$(awk -v p="$planned" -v r="$real" 'BEGIN { printf "%.3f\n", (p - r) * 100 / r }')
-    echo "$container | $vcodec $kbps Kbps $rate fps, $acodecs $akbps Kbps | $real | $planned | $error" >>table
+    echo "$container | $vcodec $kbps Kbps $rate fps, $acodecs $akbps Kbps | $real | $planned | $error" >>"$rows"
     if [ "$planned" -lt "$real" ]; then
       failed "$container, $film: planned $planned bytes, below the real $real"
     elif awk -v e="$error" 'BEGIN { exit !(e > 0.5) }'; then
       failed "$container, $film: planned $planned bytes, $error % above the real $real"
     fi
   done
+  return $((failures > 0))
+}
+
+# The cases at once, as many as there are cores: each encodes on one thread.
+echo "container | film | real bytes | planned bytes | error %" >table
+running=0
+case_number=0
+while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
+  case_number=$((case_number + 1))
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || failed "the case above"
+    running=$((running - 1))
+  fi
+  mux_case "$case_number" "$vcodec" "$kbps" "$rate" "$gop" "$acodecs" "$akbps" "$containers" &
+  running=$((running + 1))
 done <<<"$cases"
+while [ "$running" -gt 0 ]; do
+  wait -n || failed "the case above"
+  running=$((running - 1))
+done
+for number in $(seq "$case_number"); do cat "rows $number" >>table; done
+# The DVD's film: the first case of MPEG-2.
+dvd_film="film $(awk -F'|' '$1 == "mpeg2" { print NR; exit }' <<<"$cases").mkv"
 column -t -s '|' table
 echo "worst error per container:"
 tail -n +2 table | awk -F' [|] ' '{ if (!($1 in most) || $5 > most[$1]) most[$1] = $5

@@ -6,17 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "orvelane/plan/audio_encoding.h"
 #include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_row.h"
 #include "orvelane/plan/film_rate.h"
 
 // The ffmpeg command lines of one film's two passes: x264 for every container but a DVD's, which
-// takes MPEG-2 at a DVD frame size and rate; the kept streams copied.
+// takes MPEG-2 at a DVD frame size and rate; the kept streams copied, but the audio tracks that
+// are encoded anew.
 namespace orvelane::encoder {
+
+// A kept audio track encoded anew: the source's stream, and which of the output's audio it is.
+struct EncodedTrack {
+  int streamIndex = 0;
+  std::size_t outputAudio = 0;
+  plan::AudioEncoding encoding;
+};
 
 struct EncodeJob {
   std::string film;
   std::vector<int> keptStreams;  // the source's stream indexes, in the film's order
+  std::vector<EncodedTrack> encodedAudio;
   plan::Container container = plan::Container::Matroska;
   plan::Rational framesPerSecond;  // the film's
   std::string preset = "medium";   // x264's
@@ -37,7 +47,10 @@ plan::Rational encodedFrameRate(plan::Container container,
 std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,
                                        bool progress);
 
-// The kept streams alone, copied into the container without a packet: ffmpeg's muxer says
+// The kept streams that are copied, in the film's order.
+std::vector<int> copiedStreams(const EncodeJob& job);
+
+// The copied streams alone, copied into the container without a packet: ffmpeg's muxer says
 // whether it takes their codecs before a pass is spent on the film.
 std::vector<std::string> copyCheckArguments(const EncodeJob& job);
 

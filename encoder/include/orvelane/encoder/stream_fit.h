@@ -7,7 +7,7 @@
 #include "orvelane/plan/container_row.h"
 #include "orvelane/plan/film.h"
 
-// Whether a container holds a kept stream as it is: the streams are copied, never converted.
+// Whether a container holds a kept stream as it is: the streams copied, or audio as encoded.
 namespace orvelane::encoder {
 
 // The first kept stream of the film that the container cannot hold, said in one line.

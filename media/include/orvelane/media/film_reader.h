@@ -29,6 +29,7 @@ struct AudioStream {
   std::optional<Fraction> packetsPerSecond;
   std::optional<std::int64_t> bytes;  // where the figure is a count of them
   std::string codec;                  // libavcodec's name for it: "aac", "ac3", "subrip"
+  int channels = 0;                   // an audio stream's, where its header gives them
 };
 
 // What an encoded file holds, where it was weighed.

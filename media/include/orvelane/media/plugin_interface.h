@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 7u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 8u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -63,6 +63,7 @@ struct orvelane_media_audio {
   int64_t packets;         /* its packets, where they were counted or are listed; else -1 */
   int32_t sample_rate;     /* an audio stream's samples per second; else 0 */
   int32_t frame_size;      /* samples in each packet, where the codec fixes it; else 0 */
+  int32_t channels;        /* an audio stream's channels, where its header gives them; else 0 */
   char codec[32];          /* libavcodec's name of its codec ("aac", "ac3", "subrip") */
 };
 

@@ -61,6 +61,10 @@ struct ContainerRow {
   std::string_view x264Params{};
   // What the muxer takes by copy: none listed takes every codec of the kind.
   std::optional<std::span<const std::string_view>> audioCodecs{};
+  // ffmpeg's encoder for an audio track whose codec the muxer does not take, and the most its
+  // players take of it; none: such a track is refused.
+  std::string_view audioEncodedAs{};
+  std::int64_t audioMostKbps = 0;
   std::span<const std::string_view> subtitleCodecs{};
   // The frame sizes and rates its players take; none: the film's own.
   std::span<const PictureFormat> pictures{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvelane/media/film_reader.h"
+#include "orvelane/plan/audio_encoding.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/plan/stream_map.h"
 
@@ -26,11 +27,13 @@ struct FilmProblem {
     NoFrameRate,      // nothing to count a container's packets by
     CreditsTooLong,
     TooLongTogether,
+    AudioChoice,  // --audio-codec or --audio-bitrate that the film's kept tracks cannot take
   } kind = Kind::Unreadable;
   std::string film;
   std::string readerText;
   std::optional<media::FilmFacts> facts;  // for a map that matches none of its streams
   std::optional<MatchesNoStream> unmatched;
+  std::optional<AudioChoiceProblem> audioChoice;
   std::int64_t runningSeconds = 0;
   std::int64_t creditsSeconds = 0;
 };
@@ -42,11 +45,15 @@ struct FilmsGiven {
   StreamMap map;
   std::optional<Rational> frameRate;
   std::vector<std::int64_t> audioTracks;
+  AudioChoices audioChoices;  // what the kept audio tracks are encoded as, with a container
 };
 
-// The streams of a film that the map keeps, where the film was read for them.
+// The streams of a film that the map keeps, where the film was read for them; with a container,
+// its audio as the container will hold it, each track copied or encoded as the choices say.
 std::optional<FilmProblem> keepStreams(FilmRead& film, const StreamMap& map,
-                                       const media::Wanted& wanted);
+                                       const media::Wanted& wanted,
+                                       std::optional<Container> container = std::nullopt,
+                                       const AudioChoices& audioChoices = {});
 
 // A read film's streams as the container packs them.
 std::variant<MuxedFilm, FilmProblem> muxedFilmOf(const FilmRead& film, const FilmsGiven& given,

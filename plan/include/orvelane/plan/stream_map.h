@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvelane/media/film_reader.h"
+#include "orvelane/plan/audio_encoding.h"
 
 namespace orvelane::plan {
 
@@ -38,6 +39,9 @@ struct KeptStreams {
   std::vector<media::AudioStream> subtitles;
   std::int64_t audioKbps = 0;
   std::int64_t subtitleKbps = 0;
+  // What each audio stream is encoded as, in the same order; none where it is copied, or where
+  // the streams were not yet taken for a container.
+  std::vector<std::optional<AudioEncoding>> audioEncodings;
 };
 
 // A choice that matches none of the film's streams.

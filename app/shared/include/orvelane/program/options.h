@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orvelane/plan/audio_encoding.h"
 #include "orvelane/plan/container_row.h"
 #include "orvelane/plan/stream_map.h"
 
@@ -44,6 +45,7 @@ struct Options {
   std::optional<std::int64_t> creditsStartSeconds;
   std::optional<std::int64_t> creditsLengthSeconds;  // more than 0
   std::int64_t minVideoKbps = 1;
+  plan::AudioChoices audioChoices;    // each kept audio track's codec and bitrate, as given
   plan::StreamMap map;                // the streams kept
   std::vector<std::string> mapWords;  // as given
   bool split = false;
