@@ -159,8 +159,9 @@ std::string helpText() {
          "Recordable media, by their 2048-byte sectors (their whole MiB without --container):\n";
   for (const program::RecordableMedium& medium : program::kRecordableMedia) {
     const std::string_view name = medium.commandName;
-    out << "  " << name << std::string(10 - name.size(), ' ') << medium.sectors << " sectors  "
-        << medium.label << "\n";
+    const std::string sectors = std::to_string(medium.sectors);
+    out << "  " << name << std::string(10 - name.size(), ' ')
+        << std::string(8 - sectors.size(), ' ') << sectors << " sectors  " << medium.label << "\n";
   }
   out << "\n"
          "Exit status: 0 done; 1 the films do not fit on the disc (or, with --split, a film does\n"

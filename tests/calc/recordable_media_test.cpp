@@ -82,7 +82,7 @@ TEST(RecordableMedia, AnUnknownNameListsThem) {
   EXPECT_NE(outcome.err.find("bd-ql, dvd-r, dvd-rw, dvd+r"), std::string::npos) << outcome.err;
   EXPECT_NE(outcome.err.find("cd-r-80)"), std::string::npos) << outcome.err;
   const Outcome help = runWords("--help");
-  EXPECT_NE(help.out.find("  dvd-r     2298496 sectors  DVD-R\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("  dvd-r      2298496 sectors  DVD-R\n"), std::string::npos) << help.out;
 }
 
 }  // namespace
