@@ -19,7 +19,8 @@ artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 # The registry document fuzzer starts from the settings files' seeds: they are whole documents.
 # The film fuzzer's runs read films of up to a few hundred KB: each may take seconds.
-for fuzzer in form_fuzzer reg_document_fuzzer settings_file_fuzzer film_fuzzer timeline_fuzzer; do
+for fuzzer in form_fuzzer reg_document_fuzzer settings_file_fuzzer film_fuzzer timeline_fuzzer \
+  asked_bitrate_fuzzer; do
   seeds=${fuzzer%_fuzzer}
   [ "$seeds" = reg_document ] && seeds=settings_file
   corpus=$(mktemp -d)

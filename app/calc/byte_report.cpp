@@ -68,9 +68,13 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
     explainFilmBytes(out, bytes.films[i], values, one ? "" : "  ");
     if (!one) out << label("  ", "Planned size:") << bytes.films[i].total().str() << " bytes\n";
   }
-  out << "Disc:             " << bytes.discBytes.str() << " bytes (" << values.discMegabytes
-      << " MB of 1 MiB)\n"
-      << "Margin:           " << bytes.marginBytes.str() << " bytes ("
+  out << "Disc:             " << bytes.discBytes.str() << " bytes (";
+  if (values.discSectors > 0) {
+    out << values.discSectors << " sectors of 2048 bytes)\n";
+  } else {
+    out << values.discMegabytes << " MB of 1 MiB)\n";
+  }
+  out << "Margin:           " << bytes.marginBytes.str() << " bytes ("
       << fixed(Wide(plan::kRateControlMarginPerThousand) / 10, 1, dot)
       << " % of the disc, for the encoder's rate control)\n";
   if (values.discFormat != plan::DiscFormat::Files) {
@@ -121,6 +125,12 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
   explainPlannedSize(out, plan.size, false, dot);
   out << "The disc:         " << plan.size.discBytes.str() << " bytes, "
       << (plan.size.discBytes - plan.size.bytes).str() << " of them spare\n";
+  // Measured: docs/notes/x264-miss.md.
+  out << "By hand:          the encoder can miss the bitrate it is given by more than the margin\n"
+         "                  (x264 by 0.1 to 1.4 % on films of 10 to 20 minutes, by -17 to +14 %\n"
+         "                  on films of under 3), so the files can run over the disc: after the\n"
+         "                  first encode, --check FILE gives the bitrate that corrects the miss\n"
+         "                  (orvelane-encode corrects it itself)\n";
 }
 
 void jsonBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,

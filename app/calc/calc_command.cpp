@@ -11,6 +11,7 @@
 #include "one_film.h"
 #include "orvelane/error_display.h"
 #include "orvelane/exception.h"
+#include "orvelane/plan/asked_bitrate.h"
 #include "orvelane/plan/disc_fit.h"
 #include "orvelane/plan/encode_check.h"
 #include "orvelane/plan/muxed_film.h"
@@ -179,8 +180,12 @@ Outcome runCheck(const Options& options, const media::Progress& progress, bool j
   if (!films.empty()) {
     if (auto problem = plan::weighEncodedFiles(files, progress))
       return said(json, notWeighedText(*problem), 1);
+    for (plan::EncodedFile& file : files) {
+      file.askedKbps = plan::askedKbpsOfFile(file.path);
+      if (!file.askedKbps) file.askedKbps = options.askedKbps;
+    }
   }
-  auto checked = plan::checkEncode(std::move(files), values.discMegabytes, films, values,
+  auto checked = plan::checkEncode(std::move(files), films, values,
                                    films.empty() ? std::nullopt : plan::playerLimit(films, values));
   if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
     return said(json, noVideoToCorrectText(*none), 1);

@@ -25,6 +25,30 @@ std::string kbpsText(const plan::Rational& kbps, char32_t separator) {
   return fixed(plan::wideOf(kbps), 2, separator);
 }
 
+// What to ask each file's encoder for: the fill, where the ask is unknown; else the fill scaled
+// by how far the encoder missed what it was asked.
+void askLines(std::ostream& out, const EncodeCheck& check, char32_t separator) {
+  const EncodeCheck::SecondEncode& second = *check.second;
+  const bool one = check.files.size() == 1;
+  for (std::size_t i = 0; i < check.files.size() && i < second.writtenKbps.size(); ++i) {
+    const std::string where = one ? "" : " for " + oneLine(check.files[i].path);
+    const auto& asked = check.files[i].askedKbps;
+    const bool corrected = i < second.askKbps.size() && second.askKbps[i];
+    out << "Second encode:    " << (corrected ? second.askKbps[i]->text : second.kbps->text)
+        << " Kbps" << where;
+    if (corrected) {
+      out << " (asked for " << *asked << " Kbps, it wrote "
+          << kbpsText(second.writtenKbps[i], separator) << ")";
+    } else if (asked) {
+      out << " (asked for " << *asked
+          << " Kbps, too far from it to tell the encoder's own miss: check again after)";
+    } else {
+      out << " (what it was asked for unknown: --asked corrects its miss)";
+    }
+    out << "\n";
+  }
+}
+
 }  // namespace
 
 std::string checkText(const EncodeCheck& check, char32_t separator) {
@@ -50,9 +74,10 @@ std::string checkText(const EncodeCheck& check, char32_t separator) {
         << " bytes of other streams and the container's own\n"
         << "To fill:          " << second.targetBytes.str() << " bytes\n";
     if (second.kbps) {
-      out << "Second encode:    " << second.kbps->text << " Kbps";
+      out << "Fills the disc:   " << second.kbps->text << " Kbps";
       if (second.heldToKbps) out << " (held to what the players read)";
       out << "\n";
+      askLines(out, check, separator);
     } else {
       out << "Second encode:    none: the files' other streams and the container's bytes alone "
              "take more than the disc\n";
@@ -89,7 +114,13 @@ std::string checkJson(const EncodeCheck& check) {
     if (second.heldToKbps) out << ",\"heldToKbps\":" << *second.heldToKbps;
     if (second.kbps) {
       out << ",\"secondEncode\":" << jsonString(second.kbps->text)
-          << ",\"secondEncodeKbps\":" << numberText(second.kbps->kbps, U'.');
+          << ",\"secondEncodeKbps\":" << numberText(second.kbps->kbps, U'.') << ",\"askKbps\":[";
+      for (std::size_t i = 0; i < second.writtenKbps.size(); ++i) {
+        const bool corrected = i < second.askKbps.size() && second.askKbps[i];
+        out << (i > 0 ? "," : "")
+            << (corrected ? numberText(second.askKbps[i]->kbps, U'.') : std::string("null"));
+      }
+      out << "]";
     }
   }
   out << "}\n";

@@ -9,6 +9,7 @@
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/presets.h"
+#include "orvelane/program/recordable_media.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::calc {
@@ -129,7 +130,11 @@ std::string helpText() {
          "                             (given before --check, a file for each, in order) or the\n"
          "                             figures they were planned with, each file is read and the\n"
          "                             video bitrate given for a second encode that fills the "
-         "disc\n"
+         "disc;\n"
+         "                             where x264's settings in a file say the bitrate it was\n"
+         "                             asked for, the second encode's corrects its miss\n"
+         "  --asked KBPS               with --check: the video bitrate the files were encoded\n"
+         "                             at, where they do not say it themselves (MPEG-2)\n"
          "  --integer                  the result rounded down to a whole Kbps, also in the steps\n"
          "                             and the JSON\n"
          "  --explain                  show each step and the planned size of each film\n"
@@ -154,6 +159,14 @@ std::string helpText() {
   for (const DiscPreset& preset : kDiscPresets) {
     const std::string_view name = preset.commandName;
     out << "  " << name << std::string(8 - name.size(), ' ') << preset.megabytes << " MB\n";
+  }
+  out << "\n"
+         "Recordable media, by their 2048-byte sectors (their whole MiB without --container):\n";
+  for (const program::RecordableMedium& medium : program::kRecordableMedia) {
+    const std::string_view name = medium.commandName;
+    const std::string sectors = std::to_string(medium.sectors);
+    out << "  " << name << std::string(10 - name.size(), ' ')
+        << std::string(8 - sectors.size(), ' ') << sectors << " sectors  " << medium.label << "\n";
   }
   out << "\n"
          "Exit status: 0 done; 1 the films do not fit on the disc (or, with --split, a film does\n"

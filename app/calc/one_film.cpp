@@ -66,6 +66,7 @@ OneFilm strict(const program::Options& options, const plan::FilmRead* film) {
   if (const auto* problem = std::get_if<std::string>(&disc)) throw Problem{*problem};
   inputs.disc = std::get<program::Figure>(disc).text;
   values.discMegabytes = std::get<program::Figure>(disc).value;
+  values.discSectors = options.discSectors;
   std::int64_t audio = options.audioKbps.value_or(figures.audioKbps.value_or(0));
   if (figures.subtitleKbps > kLargestFieldValue - audio) {
     throw Problem{"the audio and the subtitles kept add up to more than " +

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "orvelane/disc_bytes.h"
 #include "orvelane/error_display.h"
 #include "orvelane/form1.h"
 #include "orvelane/program/disc_names.h"
+#include "orvelane/program/recordable_media.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::calc {
@@ -81,6 +83,14 @@ ClockTexts typedTime(const char* option, const std::string& value) {
   return {parts[0], parts[1], parts[2]};
 }
 
+// The disc field holds whole MB: a recordable medium's whole MiB.
+std::string discField(const std::string& disc) {
+  if (auto megabytes = program::presetMegabytes(disc)) return *megabytes;
+  if (auto sectors = program::mediumSectors(disc))
+    return std::to_string(*sectors * program::kSectorBytes / kBytesPerMegabyte);
+  return disc;
+}
+
 TypedFields typed(const program::Options& options, const plan::FilmFigures& film) {
   const program::TypedTexts& given = options.typed;
   if (given.creditsLength)
@@ -88,7 +98,7 @@ TypedFields typed(const program::Options& options, const plan::FilmFigures& film
   if (!options.mapWords.empty())
     throw Problem{"--as-typed takes no --map: the fields hold no streams"};
   TypedFields fields;
-  if (given.disc) fields.disc = program::presetMegabytes(*given.disc).value_or(*given.disc);
+  if (given.disc) fields.disc = discField(*given.disc);
   if (given.audio.size() > 1)
     throw Problem{"--as-typed takes one --audio: the field holds one text"};
   if (!given.audio.empty()) {

@@ -168,6 +168,18 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
 }
 
 // Ends as the user's interrupt would, where it was one.
+// The seconds of film the discs after disc i encode, both passes: what the time left counts.
+double laterSeconds(const std::vector<Disc>& discs, std::size_t i) {
+  double seconds = 0;
+  for (std::size_t j = i + 1; j < discs.size(); ++j) {
+    for (const plan::PlanFilm& film : discs[j].films) {
+      seconds += 2 * (film.spanMicroseconds > 0 ? static_cast<double>(film.spanMicroseconds) / 1e6
+                                                : static_cast<double>(film.runningSeconds));
+    }
+  }
+  return seconds;
+}
+
 int stopped(const Stop& stop) {
   if (stop.interrupted() || encoder::interrupted()) encoder::endAsInterrupted();
   return said(stop);
@@ -229,7 +241,7 @@ int encodeAll(const Options& options) {
     if (const std::string held = report::cappedWarning(discs[i].plan); !held.empty())
       progress.say(held.substr(held.find(' ') + 1, held.size() - held.find(' ') - 2));
     const std::string label = discs.size() > 1 ? "disc " + std::to_string(i + 1) + ", " : "";
-    auto encoded = encoder::encodeDisc(discs[i], values, steps, label);
+    auto encoded = encoder::encodeDisc(discs[i], values, steps, label, laterSeconds(discs, i));
     if (const auto* stop = std::get_if<Stop>(&encoded)) {
       progress.clear();
       return stopped(*stop);
@@ -245,17 +257,18 @@ int encodeAll(const Options& options) {
       return stopped(*stop);
     }
     const auto& image = std::get<encoder::DiscMade>(made);
-    summary += encoder::imageSummary(image, discBytes(values.discMegabytes));
+    summary += encoder::imageSummary(image, plan::discBytesOf(values));
     warnings.insert(warnings.end(), image.warnings.begin(), image.warnings.end());
-    if (image.imageBytes > discBytes(values.discMegabytes)) {
+    if (image.imageBytes > plan::discBytesOf(values)) {
       writeOut(summary);
       return said({"the image runs over the disc by " +
-                   (image.imageBytes - discBytes(values.discMegabytes)).str() + " bytes"});
+                   (image.imageBytes - plan::discBytesOf(values)).str() + " bytes"});
     }
   }
   writeOut(summary);
   for (const std::string& warning : warnings)
     said({warning, 0});
+  if (const std::string line = steps.warningsLine(); !line.empty()) said({line, 0});
   return 0;
 }
 

@@ -114,6 +114,7 @@ class Cli11Options {
     value("--frame-rate", words_.frameRate);
     value("--running-time", words_.runningTime);
     value("--credits-start", words_.creditsStart);
+    value("--asked", words_.asked);
     separator_ = app.add_option("--decimal-separator", separatorText_);
     app.add_flag("--explain", explain_);
     app.add_flag("--json", json_);

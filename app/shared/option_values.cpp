@@ -3,11 +3,13 @@
 
 #include "option_values.h"
 #include "orvelane/ascii.h"
+#include "orvelane/disc_bytes.h"
 #include "orvelane/normalise.h"
 #include "orvelane/plan/disc_format.h"
 #include "orvelane/plan/duration.h"
 #include "orvelane/presets.h"
 #include "orvelane/program/disc_names.h"
+#include "orvelane/program/recordable_media.h"
 #include "orvelane/running_time.h"
 
 namespace orvelane::program {
@@ -23,6 +25,8 @@ std::string discNameList() {
   std::string list;
   for (const DiscPreset& preset : kDiscPresets)
     list += (list.empty() ? "" : ", ") + std::string(preset.commandName);
+  for (const RecordableMedium& medium : kRecordableMedia)
+    list += ", " + std::string(medium.commandName);
   return list;
 }
 
@@ -51,8 +55,13 @@ std::int64_t durationWithin(const char* option, const std::string& value) {
   return *seconds;
 }
 
+// A medium's whole MiB, for what counts the disc in MB; its bytes are counted by its sectors.
 Figure discOf(const std::string& disc) {
   if (auto megabytes = presetMegabytes(disc)) return {*megabytes, strToInt64(*megabytes)};
+  if (auto sectors = mediumSectors(disc)) {
+    const std::int64_t whole = *sectors * kSectorBytes / kBytesPerMegabyte;
+    return {std::to_string(whole), whole};
+  }
   if (isFormattedDigits(disc)) return {disc, strToInt64(disc)};
   throw Problem{"--disc: '" + disc + "' is not a whole number of megabytes (" + digitsLimit() +
                 ") or a disc name (" + discNameList() + ")"};
@@ -232,7 +241,10 @@ void typedTexts(const Words& words, Options& options) {
 
 void takeStrictly(const Words& words, Options& options, Program program) {
   checkCredits(words);
-  if (words.disc) options.discMegabytes = discOf(*words.disc);
+  if (words.disc) {
+    options.discMegabytes = discOf(*words.disc);
+    options.discSectors = mediumSectors(*words.disc).value_or(0);
+  }
   if (!words.audio.empty()) options.audioKbps = audioTracks(words, options);
   if (words.overhead) options.overhead = wholeKbps("--overhead", *words.overhead);
   containerOf(words, options, program);
@@ -250,6 +262,13 @@ void takeStrictly(const Words& words, Options& options, Program program) {
       throw Problem{"--running-time: '" + *words.runningTime + "' is no running time"};
   }
   mapOf(words, options);
+  if (words.asked) {
+    const std::int64_t kbps = wholeKbps("--asked", *words.asked).value;
+    if (kbps == 0) throw Problem{"--asked: '" + *words.asked + "' is not 1 Kbps or more"};
+    if (options.check.empty())
+      throw Problem{"--asked says what --check's files were encoded at: give --check"};
+    options.askedKbps = kbps;
+  }
 }
 
 }  // namespace

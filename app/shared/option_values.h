@@ -23,6 +23,7 @@ struct Words {
   std::optional<std::string> creditsStart;
   std::optional<std::string> creditsLength;
   std::optional<std::string> minVideo;
+  std::optional<std::string> asked;
   std::vector<std::string> map;
   std::vector<std::string> audioBitrate;
   std::vector<std::string> audioCodec;

@@ -22,6 +22,7 @@ std::variant<plan::PlanValues, std::string> planValues(const Options& options) {
   if (const auto* problem = std::get_if<std::string>(&disc)) return *problem;
   plan::PlanValues values;
   values.discMegabytes = std::get<Figure>(disc).value;
+  values.discSectors = options.discSectors;
   values.audioKbps = options.audioKbps;
   if (options.overhead) values.overheadKbps = options.overhead->value;
   values.container = options.container;

@@ -36,7 +36,7 @@ std::string shortOfBandText(const plan::EncodeCheck& check, plan::Correction::Sh
               : "still after " + std::to_string(plan::kMostCorrections) + " more second passes");
 }
 
-std::string againText(const plan::EncodeCheck& check, const plan::Correction& next) {
+std::string againText(const plan::EncodeCheck& check, const plan::Correction& next, int round) {
   std::string why;
   switch (next.why) {
     case plan::Correction::Why::Over:
@@ -49,7 +49,18 @@ std::string againText(const plan::EncodeCheck& check, const plan::Correction& ne
       why = "the credits are off their bitrate";
       break;
   }
-  return why + ": the second pass again, for " + next.fillsKbps->text + " Kbps";
+  // The whole Kbps the encoder is given, film by film: the share of the plan each one missed by
+  // moves its own.
+  std::string asked;
+  for (std::size_t i = 0; i < next.rates.size(); ++i) {
+    const std::string kbps = plan::askedKbps(next.rates[i]).str() + " Kbps";
+    if (next.rates.size() == 1) {
+      asked = kbps;
+    } else {
+      asked += std::string(i == 0 ? "" : ", ") + "film " + std::to_string(i + 1) + " at " + kbps;
+    }
+  }
+  return why + ": the second pass again (round " + std::to_string(round) + "), for " + asked;
 }
 
 std::string summaryOf(const Disc& disc, const plan::EncodeCheck& check) {
@@ -72,6 +83,15 @@ std::vector<std::int64_t> creditsStarts(const std::vector<plan::FilmRate>& rates
   return starts;
 }
 
+// The seconds of film the round's passes encode after film i's: both passes in the first round,
+// the second alone after it.
+double secondsAfter(const std::vector<plan::FilmRate>& rates, std::size_t i, int round) {
+  double seconds = 0;
+  for (std::size_t j = i + 1; j < rates.size(); ++j)
+    seconds += static_cast<double>(rates[j].spanSeconds) * (round == 1 ? 2 : 1);
+  return seconds;
+}
+
 }  // namespace
 
 std::string fillText(const plan::EncodeCheck& check) {
@@ -79,7 +99,8 @@ std::string fillText(const plan::EncodeCheck& check) {
 }
 
 std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& values,
-                                           EncodeSteps& steps, const std::string& label) {
+                                           EncodeSteps& steps, const std::string& label,
+                                           double laterSeconds) {
   if (auto stop = steps.begin(disc)) return *stop;
   Unkept unkept(steps, disc);
   // What each film is asked for: the plan's rate at first, then what the correction gives.
@@ -88,18 +109,19 @@ std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& v
     rates.push_back(plan::filmRate(film, values, plan::rationalOf(disc.plan.result.kbps)));
   std::vector<plan::EncodeRound> rounds;
   for (;;) {
+    const int round = static_cast<int>(rounds.size()) + 1;
     for (std::size_t i = 0; i < disc.films.size(); ++i) {
-      const std::string film =
-          label + "film " + std::to_string(i + 1) + " of " + std::to_string(disc.films.size());
-      if (auto stop = steps.encodeFilm(disc, i, rates[i], rounds.empty(), film)) return *stop;
+      const EncodeTurn turn{
+          label + "film " + std::to_string(i + 1) + " of " + std::to_string(disc.films.size()),
+          round, secondsAfter(rates, i, round) + laterSeconds};
+      if (auto stop = steps.encodeFilm(disc, i, rates[i], turn)) return *stop;
     }
     auto weighed = steps.weigh(disc, creditsStarts(rates));
     if (steps.interrupted()) return interruptedStop();
     if (const auto* stop = std::get_if<Stop>(&weighed)) return *stop;
     Weighed& files = std::get<Weighed>(weighed);
     // The players' limit is the correction's to hold the rate to, once.
-    auto checked = plan::checkEncode(std::move(files.files), values.discMegabytes, disc.films,
-                                     values, std::nullopt);
+    auto checked = plan::checkEncode(std::move(files.files), disc.films, values, std::nullopt);
     if (const auto* none = std::get_if<plan::NoVideoToCorrect>(&checked))
       return Stop{report::noVideoToCorrectText(*none)};
     rounds.push_back({rates, std::get<plan::EncodeCheck>(std::move(checked)),
@@ -121,7 +143,7 @@ std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& v
         return Stop{"the files run over the disc by " + next.overBytes.str() +
                     " bytes, and another encode would not help"};
       case plan::Correction::Next::Again:
-        steps.say(againText(check, next));
+        steps.say(againText(check, next, static_cast<int>(rounds.size()) + 1));
         rates = next.rates;
         break;
     }

@@ -115,7 +115,9 @@ Rational encodedFrameRate(plan::Container container, const Rational& filmFramesP
 
 std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,
                                        bool progress) {
-  std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error"};
+  // Every warning once, with its level: the muxer's underflows are read, not dropped.
+  std::vector<std::string> out{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
+                               "repeat+level+warning"};
   if (progress) out.insert(out.end(), {"-progress", "pipe:1", "-nostats"});
   // A file name is never read as a protocol: "http:x.mkv" or "a: b.mkv" is a local file too.
   out.insert(out.end(), {"-y", "-i", "file:" + job.film, "-map", "0:v:0"});

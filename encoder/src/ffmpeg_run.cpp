@@ -37,7 +37,8 @@ FfmpegRun runFfmpeg(const std::string& executable, const std::vector<std::string
   std::deque<std::string> lines;
   FfmpegProgress report;
   ProcessOutput output;
-  output.stderrLine = [&lines](std::string_view line) {
+  output.stderrLine = [&lines, &run](std::string_view line) {
+    run.warnings.count(line);
     lines.emplace_back(line);
     if (lines.size() > kLastLines) lines.pop_front();
   };

@@ -24,6 +24,12 @@ void removePassLogs(const OutputFile& file) {
   }
 }
 
+// "film 1 of 2, first pass"; "film 1 of 2, second pass, round 2" where it runs again.
+std::string passText(const EncodeTurn& turn, int pass) {
+  return turn.label + (pass == 1 ? ", first pass" : ", second pass") +
+         (turn.round > 1 ? ", round " + std::to_string(turn.round) : "");
+}
+
 Stop failed(const std::string& what, const FfmpegRun& run) {
   return {"ffmpeg failed (" + run.why + ") " + what + ":", 1, run.lastLines};
 }
@@ -37,13 +43,12 @@ std::optional<Stop> FfmpegSteps::begin(Disc& disc) {
 }
 
 std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
-                                            const plan::FilmRate& rate, bool firstPassToo,
-                                            const std::string& label) {
+                                            const plan::FilmRate& rate, const EncodeTurn& turn) {
   const plan::PlanFilm& source = disc.films[i];
   const EncodeJob job = jobFor(source, disc, disc.files[i], settings_, false);
   const double seconds = static_cast<double>(rate.spanSeconds);
-  for (int pass = firstPassToo ? 1 : 2; pass <= 2; ++pass) {
-    progress_.begin(label + ", pass " + std::to_string(pass), seconds);
+  for (int pass = turn.round == 1 ? 1 : 2; pass <= 2; ++pass) {
+    progress_.begin(passText(turn, pass), seconds, turn.secondsAfter + (pass == 1 ? seconds : 0));
     const FfmpegRun run =
         runFfmpeg(ffmpeg_, passArguments(job, rate, pass, true),
                   [this](const FfmpegProgress& report) { progress_.update(report); });
@@ -51,8 +56,26 @@ std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
     if (run.outcome == FfmpegRun::Outcome::Interrupted) return interruptedStop();
     if (run.outcome == FfmpegRun::Outcome::Failed)
       return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
+    // The first pass writes no file: what it says of its own rate control is only told.
+    if (pass == 2 && run.warnings.unplayable()) {
+      return Stop{"ffmpeg wrote " + source.read.path + "'s file with " +
+                  run.warnings.unplayableText() +
+                  ": players cannot hold the stream, so it is not kept"};
+    }
+    (pass == 1 ? firstPasses_ : secondPasses_).add(run.warnings);
   }
   return std::nullopt;
+}
+
+std::string FfmpegSteps::warningsLine() const {
+  if (firstPasses_.empty() && secondPasses_.empty()) return {};
+  std::string line = "ffmpeg warned of ";
+  if (!secondPasses_.empty()) line += secondPasses_.summaryText() + " in the files";
+  if (!firstPasses_.empty()) {
+    line += std::string(secondPasses_.empty() ? "" : "; of ") + firstPasses_.summaryText() +
+            " in the first passes";
+  }
+  return line;
 }
 
 std::variant<Weighed, Stop> FfmpegSteps::weigh(const Disc& disc,

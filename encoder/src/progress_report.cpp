@@ -23,25 +23,33 @@ void ProgressReport::write(const std::string& text) const {
   std::fflush(stderr);
 }
 
-void ProgressReport::begin(std::string what, double seconds) {
+std::string progressLine(const std::string& what, double seconds, double secondsAfter,
+                         const FfmpegProgress& progress) {
+  const double done = seconds > 0 ? std::clamp(progress.outTimeUs / 1e6 / seconds, 0.0, 1.0) : 0;
+  std::string line =
+      "orvelane-encode: " + what + ": " + std::to_string(static_cast<int>(done * 100)) + " %";
+  if (progress.speed > 0) {
+    char speed[32];
+    std::snprintf(speed, sizeof speed, ", %.2fx, ", progress.speed);
+    const double thisPass = std::max(seconds - progress.outTimeUs / 1e6, 0.0);
+    const auto left =
+        static_cast<std::int64_t>(std::ceil((thisPass + secondsAfter) / progress.speed));
+    line += speed + clockText(std::max<std::int64_t>(left, 0)) + " left";
+  }
+  return line;
+}
+
+void ProgressReport::begin(std::string what, double seconds, double secondsAfter) {
   what_ = std::move(what);
   seconds_ = seconds;
+  secondsAfter_ = secondsAfter;
   lastLine_ = {};
   update({});
 }
 
 void ProgressReport::update(const FfmpegProgress& progress) {
   if (mode_ == Mode::Quiet) return;
-  const double done = seconds_ > 0 ? std::clamp(progress.outTimeUs / 1e6 / seconds_, 0.0, 1.0) : 0;
-  std::string line =
-      "orvelane-encode: " + what_ + ": " + std::to_string(static_cast<int>(done * 100)) + " %";
-  if (progress.speed > 0) {
-    char speed[32];
-    std::snprintf(speed, sizeof speed, ", %.2fx, ", progress.speed);
-    const auto left = static_cast<std::int64_t>(
-        std::ceil((seconds_ - progress.outTimeUs / 1e6) / progress.speed));
-    line += speed + clockText(std::max<std::int64_t>(left, 0)) + " left";
-  }
+  std::string line = progressLine(what_, seconds_, secondsAfter_, progress);
   if (mode_ == Mode::Lines) {
     const auto now = std::chrono::steady_clock::now();
     if (lastLine_ != std::chrono::steady_clock::time_point{} && now - lastLine_ < kLinesApart)

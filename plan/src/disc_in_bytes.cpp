@@ -154,7 +154,7 @@ DiscPlan planDiscInBytes(std::span<const PlanFilm> films, const PlanValues& valu
   const Container container = *values.container;
   const bool largeFile = holdsLargeFiles(values.discMegabytes);
   BytePlan bytes;
-  bytes.discBytes = discBytes(values.discMegabytes);
+  bytes.discBytes = discBytesOf(values);
   bytes.marginBytes = rateControlMarginBytes(bytes.discBytes);
   bytes.discFormat = values.discFormat;
   bytes.discOwn = plannedDiscOwnBytes(values.discFormat, container, films, bytes.discBytes);

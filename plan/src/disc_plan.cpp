@@ -31,7 +31,7 @@ DiscPlan planDisc(std::span<const PlanFilm> films, const PlanValues& values) {
   plan.result = encodedResult(plan.breakdown.result, values.integer, values.separator);
   const Extended& kbps = plan.result.kbps;
   const std::vector<SizePart> parts = sizeParts(films, values, plan.breakdown.creditsCounted);
-  plan.size = plannedSize(parts, kbps, values.discMegabytes);
+  plan.size = plannedSize(parts, kbps, discBytesOf(values));
   for (const SizePart& part : parts)
     plan.otherBytes += part.otherKilobits * kBytesPerKilobit;
   plan.belowTheLeast = kbps < values.minVideoKbps;

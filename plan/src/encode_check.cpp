@@ -38,13 +38,48 @@ std::variant<std::vector<EncodedFile>, UnreadableFile> encodedFiles(
       return UnreadableFile{path, UnreadableFile::Why::NotARegularFile, {}};
     const std::uintmax_t bytes = std::filesystem::file_size(file, error);
     if (error) return UnreadableFile{path, UnreadableFile::Why::SystemError, error.message()};
-    files.push_back({path, Int128(bytes), std::nullopt, 0});
+    files.push_back({path, Int128(bytes), std::nullopt, 0, std::nullopt});
   }
   return files;
 }
 
+namespace {
+
+// Each film's video at the fill, over its span, scaled by how far its encoder missed what it was
+// asked for: an encoder that wrote 1 % more than asked is asked for 1 % less. x264's miss holds
+// near the rate it was measured at, not at twice it (asked for twice the fill, it wrote 2 % less
+// than asked; at the fill, 0.2 %): an ask further off than x264's largest measured misses is
+// left uncorrected.
+std::vector<std::optional<Result>> correctedAsks(std::span<const Rewritten> rewritten,
+                                                 std::span<const EncodedFile> files,
+                                                 const Rational& fillKbps,
+                                                 const std::optional<PlayerLimit>& limit,
+                                                 const PlanValues& values) {
+  std::vector<std::optional<Result>> asks;
+  for (std::size_t i = 0; i < rewritten.size(); ++i) {
+    const Rewritten& one = rewritten[i];
+    const auto& asked = files[i].askedKbps;
+    if (!asked || *asked <= 0 || one.writtenKbps <= 0) {
+      asks.emplace_back();
+      continue;
+    }
+    const Rational average =
+        spanVideoKbps(fillKbps, one.mainSeconds, one.creditsBytes, spanOf(*one.film));
+    const Rational off = Rational(*asked) / average;
+    if (off < Rational(4, 5) || off > Rational(5, 4)) {
+      asks.emplace_back();
+      continue;
+    }
+    Rational ask = average * Rational(*asked) / one.writtenKbps;
+    if (limit) ask = std::min(ask, Rational(limit->maxrateKbps));
+    asks.push_back(encodedResult(extendedAtMost(ask), values.integer, values.separator));
+  }
+  return asks;
+}
+
+}  // namespace
+
 std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
-                                                        std::int64_t discMegabytes,
                                                         std::span<const PlanFilm> films,
                                                         const PlanValues& values,
                                                         const std::optional<PlayerLimit>& limit) {
@@ -52,7 +87,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
   check.files = std::move(files);
   for (const EncodedFile& file : check.files)
     check.bytes += file.bytes;
-  check.discBytes = discBytes(discMegabytes);
+  check.discBytes = discBytesOf(values);
   if (films.empty()) return check;
   if (values.container) {
     std::vector<Int128> sizes;
@@ -85,7 +120,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
   }
   second.targetBytes =
       check.discBytes - rateControlMarginBytes(check.discBytes) - check.discOwn.total();
-  const bool largeFile = holdsLargeFiles(discMegabytes);
+  const bool largeFile = holdsLargeFiles(values.discMegabytes);
   const auto others = [&](const Rational& kbps) {
     Rational bytes = 0;
     for (const Rewritten& one : rewritten) {
@@ -112,6 +147,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
       result = shownResult(Extended(*second.heldToKbps), values.separator);
     }
     second.kbps = result;
+    second.askKbps = correctedAsks(rewritten, check.files, kbps, limit, values);
   }
   check.second = second;
   return check;

@@ -35,10 +35,10 @@ Int128 nearest(const ExactKilobits& kilobits) {
 }  // namespace
 
 PlannedSize plannedSize(std::span<const SizePart> films, const Extended& videoKbps,
-                        std::int64_t discMegabytes) {
+                        const Int128& discByteCount) {
   const BinaryValue video = binaryValue(videoKbps);
   PlannedSize size;
-  size.discBytes = discBytes(discMegabytes);
+  size.discBytes = discByteCount;
   cpp_int exactTotal = 0;  // over 2^shift; every film shares the video's exponent
   unsigned shift = 0;
   for (const SizePart& film : films) {
@@ -64,7 +64,7 @@ SizePart wholeFilm(const BitrateInputs& in, const BitrateBreakdown<Extended>& b)
 PlannedSize plannedSize(const BitrateInputs& in, const BitrateBreakdown<Extended>& b,
                         const Extended& videoKbps) {
   const SizePart film = wholeFilm(in, b);
-  return plannedSize(std::span(&film, 1), videoKbps, in.discMegabytes);
+  return plannedSize(std::span(&film, 1), videoKbps, discBytes(in.discMegabytes));
 }
 
 }  // namespace orvelane::plan

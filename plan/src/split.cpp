@@ -12,7 +12,7 @@ std::variant<DiscStarts, const PlanFilm*> splitOrTooBig(std::span<const PlanFilm
   const std::size_t n = films.size();
   // The bitrate of films [first, end) on one disc, where they fit it.
   std::vector<std::vector<std::optional<Extended>>> bitrate(n);
-  const Int128 discKilobits = discBytes(values.discMegabytes) / kBytesPerKilobit;
+  const Int128 discKilobits = discBytesOf(values) / kBytesPerKilobit;
   // A container's overhead is settled per disc: only the audio is known to be there.
   const std::int64_t leastOverhead = values.container ? 0 : values.overheadKbps;
   for (std::size_t first = 0; first < n; ++first) {

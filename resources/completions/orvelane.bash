@@ -33,7 +33,7 @@ _orvelane_files() {
 _orvelane_values() {
   case $prev in
     --disc)
-      mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'dvd dvd-dl bd bd-dl bd-xl bd-ql dvd-r dvd-rw dvd+r dvd+rw dvd-r-dl dvd+r-dl bd-r bd-re bd-r-dl bd-re-dl bd-r-tl bd-re-tl bd-r-ql cd-r-74 cd-r-80' -- "$cur")
       ;;
     --map)
       mapfile -t COMPREPLY < <(compgen -W 'a s a:0 a:1 s:0 s:1' -- "$cur")
@@ -61,7 +61,7 @@ _orvelane_calc() {
   _orvelane_words || return
   _orvelane_values && return
   case $prev in
-    --audio | --overhead | --running-time | --credits-start | --decimal-separator | --frame-rate)
+    --audio | --overhead | --running-time | --credits-start | --decimal-separator | --frame-rate | --asked)
       COMPREPLY=()
       return
       ;;
@@ -69,7 +69,7 @@ _orvelane_calc() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --running-time --audio --credits-start
       --credits-length --credits-bitrate --overhead --container --disc-format --frame-rate --map
-      --min-video --audio-codec --audio-bitrate --split --check --integer --explain --json
+      --min-video --audio-codec --audio-bitrate --split --check --asked --integer --explain --json
       --decimal-separator --as-typed --help --version
       --' -- "$cur")
     return

@@ -70,17 +70,23 @@ TEST(OrvelaneCalc, StrictInvocations) {
       {"--disc 4.37 --running-time 1", "",
        "orvelane-calc: --disc: '4.37' is not a whole number of megabytes (up to 18 digits) or a "
        "disc name (dvd, "
-       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql"
+       ", dvd-r, dvd-rw, dvd+r, dvd+rw, dvd-r-dl, dvd+r-dl, bd-r, bd-re, bd-r-dl, bd-re-dl, "
+       "bd-r-tl, bd-re-tl, bd-r-ql, cd-r-74, cd-r-80)",
        2},
       {"--disc -5 --running-time 1", "",
        "orvelane-calc: --disc: '-5' is not a whole number of megabytes (up to 18 digits) or a disc "
        "name (dvd, "
-       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql"
+       ", dvd-r, dvd-rw, dvd+r, dvd+rw, dvd-r-dl, dvd+r-dl, bd-r, bd-re, bd-r-dl, bd-re-dl, "
+       "bd-r-tl, bd-re-tl, bd-r-ql, cd-r-74, cd-r-80)",
        2},
       {"--disc 1234567890123456789 --running-time 1", "",
        "orvelane-calc: --disc: '1234567890123456789' is not a whole number of megabytes (up to 18 "
        "digits) or a disc "
-       "name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       "name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql"
+       ", dvd-r, dvd-rw, dvd+r, dvd+rw, dvd-r-dl, dvd+r-dl, bd-r, bd-re, bd-r-dl, bd-re-dl, "
+       "bd-r-tl, bd-re-tl, bd-r-ql, cd-r-74, cd-r-80)",
        2},
       {"--disc dvd --running-time 1 --audio 1a92", "",
        "orvelane-calc: --audio: '1a92' is not a whole number of Kbps (up to 18 digits)", 2},
@@ -297,10 +303,14 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
       {"--json --disc 4.5 --running-time 1",
        "{\"error\": \"--disc: '4.5' is not a whole number of megabytes (up to 18 digits) or a disc "
        "name (dvd, "
-       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)\"}",
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql"
+       ", dvd-r, dvd-rw, dvd+r, dvd+rw, dvd-r-dl, dvd+r-dl, bd-r, bd-re, bd-r-dl, bd-re-dl, "
+       "bd-r-tl, bd-re-tl, bd-r-ql, cd-r-74, cd-r-80)\"}",
        "orvelane-calc: --disc: '4.5' is not a whole number of megabytes (up to 18 digits) or a "
        "disc name (dvd, "
-       "dvd-dl, bd, bd-dl, bd-xl, bd-ql)",
+       "dvd-dl, bd, bd-dl, bd-xl, bd-ql"
+       ", dvd-r, dvd-rw, dvd+r, dvd+rw, dvd-r-dl, dvd+r-dl, bd-r, bd-re, bd-r-dl, bd-re-dl, "
+       "bd-r-tl, bd-re-tl, bd-r-ql, cd-r-74, cd-r-80)",
        2},
       {"--json --dics dvd", "{\"error\": \"unrecognized option '--dics'; did you mean '--disc'?\"}",
        "orvelane-calc: unrecognized option '--dics'; did you mean '--disc'?", 2},
@@ -310,7 +320,9 @@ TEST(OrvelaneCalc, UsageErrorsNameTheOptionInOneLine) {
   EXPECT_EQ(escaped.status, 2);
   EXPECT_EQ(escaped.err,
             "orvelane-calc: --disc: '\\u001b[31mX\\u000afake' is not a whole number of megabytes "
-            "(up to 18 digits) or a disc name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql)\nTry "
+            "(up to 18 digits) or a disc name (dvd, dvd-dl, bd, bd-dl, bd-xl, bd-ql"
+            ", dvd-r, dvd-rw, dvd+r, dvd+rw, dvd-r-dl, dvd+r-dl, bd-r, bd-re, bd-r-dl, bd-re-dl, "
+            "bd-r-tl, bd-re-tl, bd-r-ql, cd-r-74, cd-r-80)\nTry "
             "'orvelane-calc --help'.\n");
 }
 

@@ -131,6 +131,28 @@ else
   awk -v a="$again" -v s="$second" 'BEGIN { exit !(a >= s * 0.99 && a <= s * 1.01) }' ||
     failed "checked again, the corrected file asks for $again Kbps, not about $second"
 fi
+echo "3b. a file that missed the plan by a tenth: --check reads what x264 was asked for from its"
+echo "    settings in the file and corrects the miss, so that the second encode lands in the band"
+encode "film a.mkv" $((kbps * 9 / 10)) missed.mp4 mp4
+echo "  encoded at $((kbps * 9 / 10)) Kbps: $(fill_of $((16 * 1048576)) missed.mp4) % of the disc"
+check=$("$calc" --disc 16 --container mp4 --integer "film a.mkv" --check missed.mp4)
+fixed=$(sed -n "s/^Second encode: *\([0-9]*\) Kbps (asked for $((kbps * 9 / 10)) Kbps, it wrote .*/\1/p" \
+  <<<"$check")
+if [ -z "$fixed" ]; then
+  failed "no corrected second encode in: $check"
+else
+  encode "film a.mkv" "$fixed" fixed.mp4 mp4
+  expect_fill "missed by a tenth, corrected at $fixed Kbps (the plan's $kbps)" $((16 * 1048576)) \
+    fixed.mp4
+  # Without x264's settings in the file, nothing is corrected but by --asked.
+  make -i missed.mp4 -map 0 -c copy -bsf:v filter_units=remove_types=6 unsaid.mp4
+  unsaid=$("$calc" --disc 16 --container mp4 --integer "film a.mkv" --check unsaid.mp4)
+  grep -q "^Second encode: .*(what it was asked for unknown: --asked corrects its miss)" \
+    <<<"$unsaid" || failed "a file without x264's settings was corrected: $unsaid"
+  asked=$("$calc" --disc 16 --container mp4 --integer "film a.mkv" --asked $((kbps * 9 / 10)) \
+    --check unsaid.mp4 | sed -n 's/^Second encode: *\([0-9]*\) Kbps.*/\1/p')
+  [ "$asked" = "$fixed" ] || failed "--asked gives $asked Kbps, the file's own settings $fixed"
+fi
 echo "   --check with two files for one film is a usage error"
 "$calc" --disc 16 --container mp4 "film a.mkv" --check twice.mp4 corrected.mp4 >/dev/null 2>err
 [ $? = 2 ] || failed "two files for one film: $(cat err)"

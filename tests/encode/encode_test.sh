@@ -49,7 +49,10 @@ for container in mkv mp4 ts m2ts; do
     "it's a film.mkv" >out 2>err || { failed "$container: $(cat err)"; continue; }
   file="$container/it's a film.$container"
   [ -f "$file" ] || { failed "$container: no $file: $(cat out)"; continue; }
-  [ -s err ] && failed "$container: --quiet said: $(cat err)"
+  # At the end, the one line of what ffmpeg warned of (MP4's "codec frame size is not set" for the
+  # AC-3 copied in); nothing else.
+  grep -v '^orvelane-encode: ffmpeg warned of [^;]* in the files' err | grep -q . &&
+    failed "$container: --quiet said: $(cat err)"
   grep -q "filled" out || failed "$container: no summary: $(cat out)"
   expect_fill "$container" 12 "$file"
   [ "$(probe stream=codec_name "$file" | head -1)" = h264 ] || failed "$container: video is not H.264"

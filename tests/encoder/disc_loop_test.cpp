@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "orvelane/encoder/output_files.h"
+#include "orvelane/encoder/progress_report.h"
+#include "orvelane/plan/correction.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/testing/scripted_encoder.h"
 
@@ -26,8 +28,10 @@ class ScriptedSteps : public EncodeSteps {
     return std::nullopt;
   }
   std::optional<Stop> encodeFilm(const Disc& disc, std::size_t film, const plan::FilmRate& rate,
-                                 bool firstPassToo, const std::string& label) override {
-    calls.push_back(label + (firstPassToo ? ", both passes" : ", the second pass"));
+                                 const EncodeTurn& turn) override {
+    calls.push_back(turn.label + (turn.round == 1 ? ", both passes" : ", the second pass"));
+    turns.push_back(turn);
+    asked.push_back(plan::askedKbps(rate).str());
     if (interruptAt && calls.size() == *interruptAt) {
       interrupted_ = true;
       return interruptedStop();
@@ -56,6 +60,8 @@ class ScriptedSteps : public EncodeSteps {
 
   std::vector<std::string> calls;
   std::vector<std::string> said;
+  std::vector<EncodeTurn> turns;
+  std::vector<std::string> asked;          // the whole Kbps each encode was given
   std::optional<std::size_t> interruptAt;  // the call that the user's Ctrl-C comes in
 
  private:
@@ -114,10 +120,73 @@ TEST(DiscLoop, FilesOverTheDiscAreEncodedAgainInTheSecondPassOnly) {
                                       "disc 2, film 2 of 2, both passes", "weigh",
                                       "disc 2, film 1 of 2, the second pass",
                                       "disc 2, film 2 of 2, the second pass", "weigh", "keep"}));
+  // The message gives what each film's encoder is then given, not the disc's common rate.
+  ASSERT_EQ(steps.asked.size(), 4u);
+  EXPECT_NE(steps.asked[2], steps.asked[0]);
   ASSERT_EQ(steps.said.size(), 1u);
-  EXPECT_TRUE(steps.said[0].starts_with("the files run over the disc: the second pass again, for "))
-      << steps.said[0];
+  EXPECT_EQ(steps.said[0],
+            "the files run over the disc: the second pass again (round 2), for film "
+            "1 at " +
+                steps.asked[2] + " Kbps, film 2 at " + steps.asked[3] + " Kbps");
   EXPECT_EQ(std::get<DiscEncoded>(encoded).rounds, 1);
+  // Each turn knows its round and the film still to encode after it in the round: both passes
+  // of film 2 in the first, its second pass alone in the next.
+  ASSERT_EQ(steps.turns.size(), 4u);
+  const std::vector<std::pair<int, double>> turns{{1, 1800}, {1, 0}, {2, 900}, {2, 0}};
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    EXPECT_EQ(steps.turns[i].round, turns[i].first) << i;
+    EXPECT_NEAR(steps.turns[i].secondsAfter, turns[i].second, 1.0) << i;
+  }
+}
+
+TEST(DiscLoop, OneFilmsCorrectionSaysTheBitrateItsEncoderIsGiven) {
+  const plan::PlanValues values = mkvOn(700);
+  const std::vector<plan::PlanFilm> films{testing::scriptedFilm(1200, 192)};
+  Disc disc = discOf(films, values);
+  ScriptedSteps steps(values, {testing::missing({-0.05})});
+  const auto encoded = encodeDisc(disc, values, steps, {}, 600);
+  ASSERT_TRUE(std::holds_alternative<DiscEncoded>(encoded));
+  ASSERT_EQ(steps.asked.size(), 2u);
+  ASSERT_EQ(steps.said.size(), 1u);
+  EXPECT_TRUE(
+      steps.said[0].ends_with(": the second pass again (round 2), for " + steps.asked[1] + " Kbps"))
+      << steps.said[0];
+  // Missed by 5 % under: asked about a twentieth more.
+  const double first = std::stod(steps.asked[0]);
+  EXPECT_NEAR(std::stod(steps.asked[1]) / first, 1 / 0.95, 0.01);
+  // The discs after this one are counted in every turn's time left.
+  EXPECT_DOUBLE_EQ(steps.turns[1].secondsAfter, 600);
+}
+
+TEST(ProgressLine, NamesThePassAndCountsWhatIsLeftOfTheWholeEncode) {
+  struct Row {
+    const char* name;
+    double seconds, after;
+    FfmpegProgress progress;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"before the speed is known", 100, 100, {0, 0}, "orvelane-encode: W: 0 %"},
+      {"halfway, nothing after",
+       100,
+       0,
+       {50'000'000, 2.0},
+       "orvelane-encode: W: 50 %, 2.00x, 0:00:25 left"},
+      {"halfway, a second pass after",
+       100,
+       100,
+       {50'000'000, 2.0},
+       "orvelane-encode: W: 50 %, 2.00x, 0:01:15 left"},
+      {"done, another film's passes after",
+       60,
+       3600,
+       {60'000'000, 0.5},
+       "orvelane-encode: W: 100 %, 0.50x, 2:00:00 left"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(progressLine("W", row.seconds, row.after, row.progress), row.line);
+  }
 }
 
 TEST(DiscLoop, FilesStillOverAfterTheLastRoundAreNeverKept) {

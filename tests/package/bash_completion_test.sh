@@ -44,12 +44,14 @@ fi
 expect "--disc --disc-format" orvelane-calc --di
 expect "dvd-video" orvelane-calc --disc dvd --container vob --disc-format dvd-
 expect "bd-xl" orvelane-calc --disc bd-x
-expect "bd bd-dl bd-ql bd-xl" orvelane-calc --disc bd
+expect "bd bd-dl bd-ql bd-r bd-r-dl bd-r-ql bd-r-tl bd-re bd-re-dl bd-re-tl bd-xl" orvelane-calc --disc bd
+expect "dvd+r dvd+r-dl dvd+rw" orvelane-calc --disc dvd+
 expect "--integer" orvelane-calc --disc dvd --int
 expect "" orvelane-calc --audio 1
 expect "$work/film.mkv $work/films.txt" orvelane-calc --disc dvd "$work/fil"
 # "--disc=" as bash splits it at "=", and as it comes whole where "=" breaks no word.
-expect "bd bd-dl bd-ql bd-xl dvd dvd-dl" orvelane-calc --disc =
+expect "bd bd-dl bd-ql bd-r bd-r-dl bd-r-ql bd-r-tl bd-re bd-re-dl bd-re-tl bd-xl cd-r-74 cd-r-80 dvd \
+dvd+r dvd+r-dl dvd+rw dvd-dl dvd-r dvd-r-dl dvd-rw" orvelane-calc --disc =
 expect "bd-xl" orvelane-calc --disc = bd-x
 expect "bd-xl" orvelane-calc --disc=bd-x
 expect "" orvelane-calc --audio = 1

@@ -7,12 +7,14 @@ set -uo pipefail
 source=$1
 shift
 calc=("$@")
-help=$("${calc[@]}" --help | sed -n '/^Disc names:/,/^$/p' | awk 'NF == 3 {print $1}' | tr '\n' ' ')
+# The window's names, then the recordable media: each a line of a name and its figure.
+help=$("${calc[@]}" --help | sed -n '/^Disc names:/,/^Exit status:/p' |
+  awk '/^  / && $2 ~ /^[0-9]+$/ {print $1}' | tr '\n' ' ')
 bash_words=$(sed -n "/--disc)/,/;;/s/.*compgen -W '\([^']*\)'.*/\1/p" \
   "$source/resources/completions/orvelane.bash")
 zsh_words=$(sed -n 's/.*:disc:(\([^)]*\)).*/\1/p' "$source/resources/completions/_orvelane-calc")
 man_words=$(sed -n '/^# DISCS/,/^# /p' "$source/docs/man/orvelane-calc.1.scd" |
-  sed -n 's/^|  \([a-z-]*\)$/\1/p' | tr '\n' ' ')
+  sed -n 's/^|  \([a-z0-9+-]*\)$/\1/p' | tr '\n' ' ')
 failures=0
 for found in "bash completion:$bash_words " "zsh completion:$zsh_words " "manual page:$man_words"; do
   where=${found%%:*}

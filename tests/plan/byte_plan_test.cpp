@@ -116,12 +116,33 @@ TEST(BytePlan, AFileAsPlannedIsCheckedBackToThePlan) {
     const Int128 video = planned.mainVideo + planned.creditsVideo;
     const media::Weight weight{static_cast<std::int64_t>(video), 30'000,
                                static_cast<std::int64_t>(planned.total()), 0};
-    const auto checked = checkEncode({{"film.out", planned.total(), weight, 1'200'000'000}}, 400,
-                                     one, values, plan.bytes->limit);
+    const auto checked =
+        checkEncode({{"film.out", planned.total(), weight, 1'200'000'000, std::nullopt}}, one,
+                    values, plan.bytes->limit);
     ASSERT_TRUE(std::holds_alternative<EncodeCheck>(checked));
     const EncodeCheck& check = std::get<EncodeCheck>(checked);
     ASSERT_TRUE(check.second && check.second->kbps);
     EXPECT_NEAR(static_cast<double>(check.second->kbps->kbps / plan.result.kbps), 1.0, 0.0002);
+    // Unknown what the encoder was asked for, nothing is corrected.
+    ASSERT_EQ(check.second->askKbps.size(), 1u);
+    EXPECT_FALSE(check.second->askKbps[0]);
+    // The file is as planned, so whatever the encoder was asked for made it: it is asked for
+    // that again, not for the plan's rate. An ask too far off tells nothing of the encoder's
+    // own miss.
+    const double written = static_cast<double>(wideOf(check.second->writtenKbps[0]));
+    for (const double share : {0.85, 1.15, 0.7, 2.0}) {
+      SCOPED_TRACE(share);
+      const auto kbps = static_cast<std::int64_t>(written * share);
+      const auto asked = checkEncode({{"film.out", planned.total(), weight, 1'200'000'000, kbps}},
+                                     one, values, plan.bytes->limit);
+      const EncodeCheck& corrected = std::get<EncodeCheck>(asked);
+      if (share < 0.8 || share > 1.25) {
+        EXPECT_FALSE(corrected.second->askKbps[0]);
+        continue;
+      }
+      ASSERT_TRUE(corrected.second->askKbps[0]);
+      EXPECT_NEAR(static_cast<double>(corrected.second->askKbps[0]->kbps), kbps, 1.0);
+    }
   }
 }
 

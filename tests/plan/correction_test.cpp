@@ -50,7 +50,7 @@ Played play(const std::vector<PlanFilm>& films, const PlanValues& values,
       files.push_back(made.file);
       credits.push_back(made.creditsVideoBytes);
     }
-    auto checked = checkEncode(files, values.discMegabytes, films, values, std::nullopt);
+    auto checked = checkEncode(files, films, values, std::nullopt);
     played.rounds.push_back({rates, std::get<EncodeCheck>(checked), credits});
     played.steps.push_back(nextRound(films, values, plan, played.rounds));
     if (played.steps.back().next != Next::Again) break;

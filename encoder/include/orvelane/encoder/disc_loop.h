@@ -34,6 +34,14 @@ struct Weighed {
   std::vector<std::int64_t> creditsVideoBytes;
 };
 
+// Where a film's encode stands: its round (1 both passes, 2 and on the second pass again) and
+// the seconds of film still to encode after its own passes, which the time left covers.
+struct EncodeTurn {
+  std::string label;  // "film 1 of 2"
+  int round = 1;
+  double secondsAfter = 0;
+};
+
 // What the loop does to the world, and nothing else does: the real steps drive ffmpeg and the
 // film reader, and the tests' steps play an encoder from a script.
 class EncodeSteps {
@@ -41,10 +49,9 @@ class EncodeSteps {
   virtual ~EncodeSteps() = default;
   // The disc's files are to be made: a hidden name for each.
   virtual std::optional<Stop> begin(Disc& disc) = 0;
-  // Film i of the disc at rate: both passes, or the second alone. label: "film 1 of 2".
+  // Film i of the disc at rate: both passes in the first round, the second alone after it.
   virtual std::optional<Stop> encodeFilm(const Disc& disc, std::size_t film,
-                                         const plan::FilmRate& rate, bool firstPassToo,
-                                         const std::string& label) = 0;
+                                         const plan::FilmRate& rate, const EncodeTurn& turn) = 0;
   // creditsStartMicroseconds: where each file's credits start, 0 where it has none.
   virtual std::variant<Weighed, Stop> weigh(
       const Disc& disc, std::span<const std::int64_t> creditsStartMicroseconds) = 0;
@@ -64,9 +71,11 @@ struct DiscEncoded {
   int rounds = 0;
 };
 
-// label: "disc 1, " where the films are on several discs.
+// label: "disc 1, " where the films are on several discs; laterSeconds: the seconds of film the
+// discs after it encode, both passes counted.
 std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& values,
-                                           EncodeSteps& steps, const std::string& label = {});
+                                           EncodeSteps& steps, const std::string& label = {},
+                                           double laterSeconds = 0);
 
 // The share of the disc the files take, in percent to two places.
 std::string fillText(const plan::EncodeCheck& check);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orvelane/encoder/ffmpeg_warnings.h"
 #include "orvelane/encoder/process.h"
 
 // ffmpeg run as a child: its progress read as it comes, the last lines it said kept for a
@@ -22,6 +23,7 @@ struct FfmpegRun {
   std::string why;                     // where it failed: its status or signal
   std::vector<std::string> lastLines;  // of what it said on stderr
   std::string out;                     // its stdout, where no progress was asked for
+  FfmpegWarnings warnings;             // every line it said on stderr, by kind
 };
 
 // arguments[0] is the program's name. progress: called with each report ffmpeg writes to its

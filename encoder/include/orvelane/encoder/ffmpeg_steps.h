@@ -18,18 +18,22 @@ class FfmpegSteps : public EncodeSteps {
 
   std::optional<Stop> begin(Disc& disc) override;
   std::optional<Stop> encodeFilm(const Disc& disc, std::size_t film, const plan::FilmRate& rate,
-                                 bool firstPassToo, const std::string& label) override;
+                                 const EncodeTurn& turn) override;
   std::variant<Weighed, Stop> weigh(const Disc& disc,
                                     std::span<const std::int64_t> creditsStarts) override;
   std::optional<Stop> keep(const Disc& disc) override;
   void discard(const Disc& disc) override;
   void say(const std::string& line) override;
   bool interrupted() const override;
+  // What ffmpeg warned of in every pass that did not stop the encode, in one line; empty where
+  // it said nothing.
+  std::string warningsLine() const;
 
  private:
   std::string ffmpeg_;
   EncodeSettings settings_;
   ProgressReport& progress_;
+  FfmpegWarnings firstPasses_, secondPasses_;
 };
 
 }  // namespace orvelane::encoder

@@ -13,6 +13,10 @@
 // then; nothing when asked to be quiet.
 namespace orvelane::encoder {
 
+// The line: what, how far it has come, and at its speed the time left of everything to encode.
+std::string progressLine(const std::string& what, double seconds, double secondsAfter,
+                         const FfmpegProgress& progress);
+
 class ProgressReport {
  public:
   enum class Mode { Terminal, Lines, Quiet };
@@ -23,8 +27,9 @@ class ProgressReport {
   ProgressReport(const ProgressReport&) = delete;
   ProgressReport& operator=(const ProgressReport&) = delete;
 
-  // What is being done: "film 1 of 2, pass 1", over so many seconds of film.
-  void begin(std::string what, double seconds);
+  // What is being done: "film 1 of 2, first pass", over so many seconds of film, and the seconds
+  // of film still to encode after it, which the time left counts at the same speed.
+  void begin(std::string what, double seconds, double secondsAfter = 0);
   void update(const FfmpegProgress& progress);
   // A line of its own, between progress lines.
   void say(const std::string& line);
@@ -37,6 +42,7 @@ class ProgressReport {
   std::function<void(std::string_view)> write_;
   std::string what_;
   double seconds_ = 0;
+  double secondsAfter_ = 0;
   std::size_t shown_ = 0;  // the width of the line on the terminal
   std::chrono::steady_clock::time_point lastLine_{};
 };

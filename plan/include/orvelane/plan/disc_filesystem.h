@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvelane/plan/disc_format.h"
+#include "orvelane/plan/disc_sectors.h"
 #include "orvelane/plan/numbers.h"
 #include "orvelane/plan/planned_disc.h"
 
@@ -16,7 +17,6 @@
 // planned with them never runs over the disc.
 namespace orvelane::plan {
 
-inline constexpr std::int64_t kSectorBytes = 2048;
 Int128 wholeSectors(const Int128& bytes);  // in bytes, rounded up to a sector
 
 // One title of a DVD-Video.

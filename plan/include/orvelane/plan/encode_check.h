@@ -17,6 +17,9 @@ struct EncodedFile {
   Int128 bytes;
   std::optional<media::Weight> weight;
   std::int64_t spanMicroseconds = 0;
+  // What its encoder was asked for, where the file or the user says: the second encode is
+  // asked for that much more or less as the encoder missed by.
+  std::optional<std::int64_t> askedKbps;
 };
 
 // A file whose size cannot be taken.
@@ -41,11 +44,14 @@ struct EncodeCheck {
   DiscOwnBytes discOwn;  // the disc format's, where it makes an image
   Int128 discBytes;      // 1 MB is 1 MiB
   struct SecondEncode {
-    std::vector<Rational> writtenKbps;       // each file's video, over its span
-    Int128 writtenVideoBytes;                // the files' video summed
-    Int128 otherBytes;                       // the rest of the files: other streams, the container
-    Int128 targetBytes;                      // what the second encode fills
-    std::optional<Result> kbps;              // none where the rest alone passes the target
+    std::vector<Rational> writtenKbps;  // each file's video, over its span
+    Int128 writtenVideoBytes;           // the files' video summed
+    Int128 otherBytes;                  // the rest of the files: other streams, the container
+    Int128 targetBytes;                 // what the second encode fills
+    std::optional<Result> kbps;         // none where the rest alone passes the target
+    // Where each file's ask is known and near the fill (within 4/5 to 5/4 of it): what to ask
+    // its encoder for, the miss corrected.
+    std::vector<std::optional<Result>> askKbps;
     std::optional<std::int64_t> heldToKbps;  // where the players' limit holds it
   };
   std::optional<SecondEncode> second;
@@ -61,7 +67,6 @@ struct NoVideoToCorrect {
 // files: in the films' order, one for each, where films are given; each weighed. limit: where
 // the plan's players hold the video, the second encode is held to it.
 std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile> files,
-                                                        std::int64_t discMegabytes,
                                                         std::span<const PlanFilm> films,
                                                         const PlanValues& values,
                                                         const std::optional<PlayerLimit>& limit);

@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "orvelane/bitrate.h"
+#include "orvelane/disc_bytes.h"
 #include "orvelane/normalise.h"
 #include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_overhead.h"
 #include "orvelane/plan/container_report.h"
 #include "orvelane/plan/disc_format.h"
+#include "orvelane/plan/disc_sectors.h"
 #include "orvelane/plan/film.h"
 #include "orvelane/plan/planned_size.h"
 #include "orvelane/plan/result.h"
@@ -25,6 +27,9 @@ inline constexpr std::int64_t kLongestPlanSeconds = kLargestFieldValue;
 // What every film of a plan shares.
 struct PlanValues {
   std::int64_t discMegabytes = 0;
+  // A recordable medium's 2048-byte sectors, where one was named: what its bytes are counted by
+  // (discMegabytes is then its whole MiB, which the window's calculation takes).
+  std::int64_t discSectors = 0;
   std::optional<std::int64_t> audioKbps;  // unless each film's own
   std::int64_t overheadKbps = 2;
   std::optional<Container> container;  // the overhead is this container's, settled per disc
@@ -36,6 +41,12 @@ struct PlanValues {
   // With a container: the disc's own bytes are counted, where the format makes an image.
   DiscFormat discFormat = DiscFormat::Files;
 };
+
+// The disc's bytes: its sectors', where it has them, else its MB of 1 MiB.
+inline Int128 discBytesOf(const PlanValues& values) {
+  return values.discSectors > 0 ? Int128(values.discSectors) * kSectorBytes
+                                : discBytes(values.discMegabytes);
+}
 
 // One film of a plan: what was read of it, and what the plan takes.
 struct PlanFilm {

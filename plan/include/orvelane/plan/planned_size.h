@@ -32,7 +32,7 @@ struct PlannedSize {
 
 // videoKbps is the result, or what is encoded instead of it (the result rounded down).
 PlannedSize plannedSize(std::span<const SizePart> films, const Extended& videoKbps,
-                        std::int64_t discMegabytes);
+                        const Int128& discByteCount);
 // One film as the calculation has it.
 SizePart wholeFilm(const BitrateInputs& in, const BitrateBreakdown<Extended>& b);
 PlannedSize plannedSize(const BitrateInputs& in, const BitrateBreakdown<Extended>& b,

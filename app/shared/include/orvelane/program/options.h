@@ -34,7 +34,8 @@ struct TypedTexts {
 
 struct Options {
   // What plans, which both programs take.
-  std::optional<Figure> discMegabytes;         // a disc name's, or as given
+  std::optional<Figure> discMegabytes;  // a disc name's, or as given
+  std::int64_t discSectors = 0;  // a recordable medium's 2048-byte sectors, where one is named
   std::vector<std::int64_t> audioTracks;       // one per audio track
   std::optional<std::int64_t> audioKbps;       // the tracks summed
   std::optional<Figure> creditsBitrate;        // Kbps
@@ -55,6 +56,8 @@ struct Options {
 
   // orvelane-calc's own.
   std::vector<std::string> check;  // encoded files, to weigh against the disc
+  // What the encoder of the checked files was asked for, where a file does not say.
+  std::optional<std::int64_t> askedKbps;
   char32_t decimalSeparator = U'.';
   enum class Output { Result, Explain, Json } output = Output::Result;
   bool integer = false;

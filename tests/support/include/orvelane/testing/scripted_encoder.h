@@ -88,7 +88,7 @@ inline ScriptedFile scriptedEncode(const plan::PlanFilm& film, const plan::PlanV
       film.read.path + ".out", total,
       media::Weight{videoBytes, static_cast<std::int64_t>(span * 25),
                     static_cast<std::int64_t>(total), static_cast<std::int64_t>(creditsBytes)},
-      film.spanMicroseconds};
+      film.spanMicroseconds, std::nullopt};
   return {file, static_cast<std::int64_t>(creditsBytes)};
 }
 

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "orvelane/encoder/ffmpeg_warnings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvelane::encoder {
+
+namespace {
+
+using Kind = FfmpegWarnings::Kind;
+
+bool has(std::string_view line, std::string_view words) {
+  const auto lowered = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  return std::ranges::search(line, words, {}, lowered, lowered).begin() != line.end();
+}
+
+// Most specific first: "rc buffer underflow" is the encoder's, "buffer underflow" the muxer's.
+Kind kindOf(std::string_view line) {
+  if (has(line, "rc buffer underflow")) return Kind::RateControlUnderflow;
+  if (has(line, "buffer underflow")) return Kind::BufferUnderflow;
+  if (has(line, "packet too large")) return Kind::PacketTooLarge;
+  if (has(line, "non-monotonous dts") || has(line, "non monotonically increasing dts") ||
+      has(line, "non-monotonically increasing dts"))
+    return Kind::NonMonotonicDts;
+  if (has(line, "dts < pcr")) return Kind::DtsBeforePcr;
+  if (has(line, "failed to converge") || has(line, "vbv underflow") ||
+      has(line, "vbv buffer overflow"))
+    return Kind::RateControl;
+  return Kind::Other;
+}
+
+// The lines that go on from a warning before them: "target: ... expected: ...", "try reducing
+// target bitrate", mpeg2video's advice after an underflow.
+bool continues(std::string_view line) {
+  return has(line, "] target: ") || has(line, "try reducing target bitrate") ||
+         has(line, "try increasing target bitrate") || has(line, "max bitrate possibly too small");
+}
+
+struct Named {
+  Kind kind;
+  const char* one;
+  const char* many;
+};
+
+constexpr Named kNames[] = {
+    {Kind::BufferUnderflow, "buffer underflow", "buffer underflows"},
+    {Kind::RateControlUnderflow, "rc buffer underflow", "rc buffer underflows"},
+    {Kind::PacketTooLarge, "packet too large", "packets too large"},
+    {Kind::NonMonotonicDts, "non-monotonic DTS", "non-monotonic DTS"},
+    {Kind::DtsBeforePcr, "\"dts < pcr\"", "\"dts < pcr\""},
+    {Kind::RateControl, "rate control warning", "rate control warnings"},
+    {Kind::Other, "other warning", "other warnings"},
+};
+
+bool unplayableKind(Kind kind) {
+  return kind == Kind::BufferUnderflow || kind == Kind::RateControlUnderflow ||
+         kind == Kind::PacketTooLarge || kind == Kind::NonMonotonicDts;
+}
+
+}  // namespace
+
+void FfmpegWarnings::count(std::string_view line) {
+  if (line.find_first_not_of(" \t\r") == std::string_view::npos || continues(line)) return;
+  ++counts_[static_cast<std::size_t>(kindOf(line))];
+}
+
+void FfmpegWarnings::add(const FfmpegWarnings& other) {
+  for (std::size_t i = 0; i < kKinds; ++i)
+    counts_[i] += other.counts_[i];
+}
+
+bool FfmpegWarnings::unplayable() const {
+  return std::ranges::any_of(
+      kNames, [this](const Named& name) { return unplayableKind(name.kind) && of(name.kind) > 0; });
+}
+
+bool FfmpegWarnings::empty() const {
+  return std::ranges::all_of(counts_, [](std::int64_t n) { return n == 0; });
+}
+
+namespace {
+
+std::string listed(const FfmpegWarnings& warnings, bool unplayableOnly) {
+  std::string text;
+  for (const Named& name : kNames) {
+    const std::int64_t n = warnings.of(name.kind);
+    if (n == 0 || (unplayableOnly && !unplayableKind(name.kind))) continue;
+    text += (text.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? name.one : name.many);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FfmpegWarnings::unplayableText() const {
+  return listed(*this, true);
+}
+
+std::string FfmpegWarnings::summaryText() const {
+  return listed(*this, false);
+}
+
+}  // namespace orvelane::encoder
