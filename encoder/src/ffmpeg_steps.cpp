@@ -5,6 +5,8 @@
 
 #include "orvelane/encoder/ffmpeg_run.h"
 #include "orvelane/encoder/interrupts.h"
+#include "orvelane/encoder/null_packets.h"
+#include "orvelane/plan/container_row.h"
 #include "orvelane/plan/weighing.h"
 #include "orvelane/report/plan_messages.h"
 
@@ -51,6 +53,9 @@ std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
     if (run.outcome == FfmpegRun::Outcome::Interrupted) return interruptedStop();
     if (run.outcome == FfmpegRun::Outcome::Failed)
       return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
+  }
+  if (plan::rowOf(job.container).dropsNullPackets) {
+    if (auto problem = dropNullPackets(disc.files[i].temporary).problem) return Stop{*problem};
   }
   return std::nullopt;
 }

@@ -32,6 +32,18 @@ h264|700|24000/1001|12|aac+srt|96|mkv mkvmerge mp4
 h264|3000|25|250|ac3+srt|192|mkv mkvmerge mp4'
 
 # Each kind's bytes in a film, and its duration in microseconds.
+# The null packets of a 192-byte M2TS taken out, its last 6144-byte unit filled again.
+drop_null_packets() { # FILE
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+packets = [data[i:i + 192] for i in range(0, len(data) - 191, 192)]
+kept = [p for p in packets if ((p[5] & 0x1F) << 8 | p[6]) != 0x1FFF]
+null = kept[-1][:4] + b"\x47\x1f\xff\x10" + b"\xff" * 184
+kept += [null] * (-len(kept) % 32)
+open(sys.argv[1], "wb").write(b"".join(kept))
+PY
+}
 bytes_of() {
   "$ffprobe" -v error -select_streams "$1" -show_entries packet=size -of csv=p=0 "$2" |
     awk -F, '{ bytes += $1 } END { printf "%d\n", bytes }'
@@ -82,9 +94,14 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
     case $container in
       mkvmerge) mkvmerge -q -o "$muxed" "$film" || failed "mkvmerge $film" ;;
       vob) make -i "$film" -map 0 -c copy -f dvd -muxrate 10080k -v fatal "$muxed" ;;
+      # As orvelane-encode muxes it: on Blu-ray's clock, and its null packets taken out after.
+      m2ts)
+        make -i "$film" -map 0 -c copy -f mpegts -mpegts_m2ts_mode 1 -muxrate 48000k -muxdelay 0.6 \
+          "$muxed"
+        drop_null_packets "$muxed" ;;
       # MP4 holds text subtitles as mov_text.
       *) make -i "$film" -map 0 -c copy $([ "$container" = mp4 ] && echo -c:s mov_text) -f "$(case $container in mkv) echo matroska ;; m2ts | ts) echo mpegts ;; *) echo "$container" ;; esac)" \
-        $([ "$container" = m2ts ] && echo -mpegts_m2ts_mode 1) "$muxed" ;;
+        "$muxed" ;;
     esac
     model=$container
     [ "$container" = mkvmerge ] && model=mkv
@@ -121,8 +138,8 @@ done
 
 echo "a DVD's video and multiplex are held to what its players read, said once on stderr"
 result=$("$calc" --disc dvd --container vob "$dvd_film" 2>err)
-# The film's AC-3 at 192 Kbps and the packs leave the video less than 9800 of the 10080.
-[ "$result" -lt 9800 ] && [ "$result" -gt 9500 ] || failed "vob on a DVD: $result"
+# The film's AC-3 at 192 Kbps, the packs and the room the muxer needs leave the video 9300.
+[ "$result" -lt 9800 ] && [ "$result" -gt 9200 ] || failed "vob on a DVD: $result"
 [ "$(wc -l <err)" = 1 ] &&
   grep -q "held to $result Kbps, so that with the other streams and the packets it stays within the 10080 kbit/s DVD-Video players read" err ||
   failed "vob on a DVD said: $(cat err)"

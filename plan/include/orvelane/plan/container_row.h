@@ -52,6 +52,12 @@ struct ContainerRow {
   std::string_view muxer{};
   std::span<const std::string_view> muxerOptions{};
   bool muxedAtPlayersRate = false;  // -muxrate, from the ceiling's multiplex
+  // Of the ceiling's multiplex, what the video's -maxrate leaves unused: ffmpeg's DVD muxer
+  // needs it to catch up with a burst of pictures and still send each pack before its decode time.
+  std::int64_t muxerRoomKbps = 0;
+  // An M2TS at its players' rate is padded to it with null packets; they are taken out after
+  // the mux (the arrival stamps keep the clock), so the file holds what it carries.
+  bool dropsNullPackets = false;
   VideoEncoder encoder = VideoEncoder::X264;
   std::string_view encoderName{};  // ffmpeg's
   // The encoder's own settings for the format, in ffmpeg's words, before the bitrate and after.
