@@ -88,7 +88,7 @@ void formatArguments(std::vector<std::string>& out, plan::Container container) {
   out.insert(out.end(), {"-f", std::string(row.muxer)});
   // A disc's stream is muxed at its players' rate, on their clock.
   if (row.muxedAtPlayersRate && row.ceiling)
-    out.insert(out.end(), {"-muxrate", std::to_string(row.ceiling->multiplexKbps) + "k"});
+    out.insert(out.end(), {"-muxrate", std::to_string(row.muxRateKbps()) + "k"});
   append(out, row.muxerOptions);
 }
 

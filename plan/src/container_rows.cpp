@@ -74,6 +74,7 @@ const std::array kRows{
         .muxer = "mpegts",
         .muxerOptions = kM2tsMuxer,
         .muxedAtPlayersRate = true,
+        .muxRateBelowCeilingKbps = 48,
         .dropsNullPackets = true,
         .encoder = VideoEncoder::X264,
         .encoderName = "libx264",

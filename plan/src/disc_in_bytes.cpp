@@ -52,8 +52,9 @@ std::int64_t maxrateFor(Container container, const MuxedFilm& muxed, const Forma
   const Rational others = streamKbps(muxed);
   const auto within = [&](std::int64_t video) {
     const Rational packets = containerBytes(container, muxed, Rational(video), largeFile).perSecond;
+    const ContainerRow& row = rowOf(container);
     return Rational(video) + others + packets / kBytesPerKilobit <=
-           ceiling.multiplexKbps - rowOf(container).muxerRoomKbps;
+           ceiling.multiplexKbps - row.muxRateBelowCeilingKbps - row.muxerRoomKbps;
   };
   std::int64_t low = 0;  // within, or none is
   std::int64_t high = ceiling.videoKbps;

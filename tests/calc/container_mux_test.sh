@@ -96,7 +96,7 @@ while IFS='|' read -r vcodec kbps rate gop acodecs akbps containers; do
       vob) make -i "$film" -map 0 -c copy -f dvd -muxrate 10080k -v fatal "$muxed" ;;
       # As orvelane-encode muxes it: on Blu-ray's clock, and its null packets taken out after.
       m2ts)
-        make -i "$film" -map 0 -c copy -f mpegts -mpegts_m2ts_mode 1 -muxrate 48000k -muxdelay 0.6 \
+        make -i "$film" -map 0 -c copy -f mpegts -mpegts_m2ts_mode 1 -muxrate 47952k -muxdelay 0.6 \
           "$muxed"
         drop_null_packets "$muxed" ;;
       # MP4 holds text subtitles as mov_text.

@@ -67,4 +67,4 @@ print(sum(1 for i in range(0, len(d) - 191, 192) if (d[i + 5] & 0x1F) << 8 | d[i
 else
   failed "m2ts: no $file: $(cat out err)"
 fi
-finish
+exit $((failures > 0))

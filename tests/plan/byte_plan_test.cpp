@@ -146,7 +146,8 @@ TEST(BytePlan, ASeasonWithCreditsFitsWhereItsMainPartsGetMore) {
 
 // The whole multiplex within the players': a DVD's 10.08 Mbit/s with 448 + 192 Kbps of AC-3 holds
 // the video below 9.8, and a Blu-ray's 48 Mbit/s with two 5.1 PCM tracks below 40; a DVD's less
-// the room its muxer needs to catch up after a burst.
+// the room its muxer needs to catch up after a burst, a Blu-ray's less what its mux rate stays
+// under.
 TEST(BytePlan, HoldsTheWholeMultiplexWithinThePlayers) {
   struct Case {
     Container container;
@@ -160,7 +161,7 @@ TEST(BytePlan, HoldsTheWholeMultiplexWithinThePlayers) {
                              10080,
                              1835,
                              415},
-                        Case{Container::M2ts, {pcm, pcm}, 48000, 30000, 0}}) {
+                        Case{Container::M2ts, {pcm, pcm}, 48000, 30000, 48}}) {
     SCOPED_TRACE(std::string(nameOf(c.container)));
     // Just under an hour on a large disc: room for far more than the players read.
     const std::vector<PlanFilm> one{film(3'590'000'000, c.audio, Rational(24000, 1001))};
