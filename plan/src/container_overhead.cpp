@@ -137,9 +137,17 @@ Added mp4(const MuxedFilm& film, const Rational& videoKbps, bool largeFile) {
 // keyframe; PAT and PMT ten times a second and the SDT twice. M2TS adds 4 bytes to each packet and
 // fills its last 6144-byte unit. Muxed at its players' rate, with the null packets taken out
 // after, it keeps what the rate adds besides them: PAT and PMT eleven times a second, and a PCR
-// every 20 ms, which rides in its frame's first packet where the frames come every 20 ms and
-// otherwise mostly goes in a packet of its own (46 a second, measured at 24, 30 and 60 fps).
+// every 20 ms, which rides in a frame's first packet where a frame starts on it (every one at 50
+// fps, every other at 25) and otherwise mostly goes in a packet of its own (46 a second,
+// measured at 24, 30 and 60 fps).
 constexpr int kTsPayload = 184;
+constexpr int kPcrsPerSecond = 50;
+Rational pcrPacketsOfTheirOwn(const Rational& framesPerSecond) {
+  const bool framesOnThePcrs =
+      framesPerSecond > 0 && framesPerSecond <= kPcrsPerSecond &&
+      boost::multiprecision::denominator(Rational(kPcrsPerSecond / framesPerSecond)) == 1;
+  return framesOnThePcrs ? kPcrsPerSecond - framesPerSecond : Rational(46);
+}
 Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int packetBytes,
                       bool onPlayersClock) {
   const Rational videoFrame = bytesPerFrame(videoKbps, film.framesPerSecond);
@@ -162,7 +170,7 @@ Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int pack
     payload += stream.kbps * kBytesPerKilobit;
   }
   packets += 2 * 10 + 2;
-  if (onPlayersClock) packets += 2 + (film.framesPerSecond == 50 ? 0 : 46);
+  if (onPlayersClock) packets += 2 + pcrPacketsOfTheirOwn(film.framesPerSecond);
   const Rational once = packetBytes == 192 ? 6144 : 3 * 188;
   return {packets * packetBytes - payload, once};
 }

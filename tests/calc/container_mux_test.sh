@@ -32,18 +32,6 @@ h264|700|24000/1001|12|aac+srt|96|mkv mkvmerge mp4
 h264|3000|25|250|ac3+srt|192|mkv mkvmerge mp4'
 
 # Each kind's bytes in a film, and its duration in microseconds.
-# The null packets of a 192-byte M2TS taken out, its last 6144-byte unit filled again.
-drop_null_packets() { # FILE
-  python3 - "$1" <<'PY'
-import sys
-data = open(sys.argv[1], "rb").read()
-packets = [data[i:i + 192] for i in range(0, len(data) - 191, 192)]
-kept = [p for p in packets if ((p[5] & 0x1F) << 8 | p[6]) != 0x1FFF]
-null = kept[-1][:4] + b"\x47\x1f\xff\x10" + b"\xff" * 184
-kept += [null] * (-len(kept) % 32)
-open(sys.argv[1], "wb").write(b"".join(kept))
-PY
-}
 bytes_of() {
   "$ffprobe" -v error -select_streams "$1" -show_entries packet=size -of csv=p=0 "$2" |
     awk -F, '{ bytes += $1 } END { printf "%d\n", bytes }'
