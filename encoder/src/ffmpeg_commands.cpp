@@ -89,9 +89,9 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
 void formatArguments(std::vector<std::string>& out, plan::Container container) {
   const plan::ContainerRow& row = plan::rowOf(container);
   out.insert(out.end(), {"-f", std::string(row.muxer)});
-  // A program stream is muxed at its players' rate; a transport stream as it comes.
+  // A disc's stream is muxed at its players' rate, on their clock.
   if (row.muxedAtPlayersRate && row.ceiling)
-    out.insert(out.end(), {"-muxrate", std::to_string(row.ceiling->multiplexKbps) + "k"});
+    out.insert(out.end(), {"-muxrate", std::to_string(row.muxRateKbps()) + "k"});
   append(out, row.muxerOptions);
 }
 

@@ -5,6 +5,8 @@
 
 #include "orvelane/encoder/ffmpeg_run.h"
 #include "orvelane/encoder/interrupts.h"
+#include "orvelane/encoder/null_packets.h"
+#include "orvelane/plan/container_row.h"
 #include "orvelane/plan/weighing.h"
 #include "orvelane/report/plan_messages.h"
 
@@ -63,6 +65,9 @@ std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
                   ": players cannot hold the stream, so it is not kept"};
     }
     (pass == 1 ? firstPasses_ : secondPasses_).add(run.warnings);
+  }
+  if (plan::rowOf(job.container).dropsNullPackets) {
+    if (auto problem = dropNullPackets(disc.files[i].temporary).problem) return Stop{*problem};
   }
   return std::nullopt;
 }

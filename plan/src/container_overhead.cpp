@@ -135,9 +135,21 @@ Added mp4(const MuxedFilm& film, const Rational& videoKbps, bool largeFile) {
 // each at most), a PES for each subtitle; every PES cut into 184-byte payloads, its last packet
 // stuffed (half a packet on average for video, whose frames vary); the parameter sets again at each
 // keyframe; PAT and PMT ten times a second and the SDT twice. M2TS adds 4 bytes to each packet and
-// fills its last 6144-byte unit.
+// fills its last 6144-byte unit. Muxed at its players' rate, with the null packets taken out
+// after, it keeps what the rate adds besides them: PAT and PMT eleven times a second, and a PCR
+// every 20 ms, which rides in a frame's first packet where a frame starts on it (every one at 50
+// fps, every other at 25) and otherwise mostly goes in a packet of its own (46 a second,
+// measured at 24, 30 and 60 fps).
 constexpr int kTsPayload = 184;
-Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int packetBytes) {
+constexpr int kPcrsPerSecond = 50;
+Rational pcrPacketsOfTheirOwn(const Rational& framesPerSecond) {
+  const bool framesOnThePcrs =
+      framesPerSecond > 0 && framesPerSecond <= kPcrsPerSecond &&
+      boost::multiprecision::denominator(Rational(kPcrsPerSecond / framesPerSecond)) == 1;
+  return framesOnThePcrs ? kPcrsPerSecond - framesPerSecond : Rational(46);
+}
+Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int packetBytes,
+                      bool onPlayersClock) {
   const Rational videoFrame = bytesPerFrame(videoKbps, film.framesPerSecond);
   Rational packets =
       film.framesPerSecond * ((videoFrame + 19 + 7 + 8) / kTsPayload + Rational(1, 2)) +
@@ -158,6 +170,7 @@ Added transportStream(const MuxedFilm& film, const Rational& videoKbps, int pack
     payload += stream.kbps * kBytesPerKilobit;
   }
   packets += 2 * 10 + 2;
+  if (onPlayersClock) packets += 2 + pcrPacketsOfTheirOwn(film.framesPerSecond);
   const Rational once = packetBytes == 192 ? 6144 : 3 * 188;
   return {packets * packetBytes - payload, once};
 }
@@ -190,9 +203,9 @@ Added added(Container container, const MuxedFilm& film, const Rational& videoKbp
     case Container::Mp4:
       return mp4(film, videoKbps, largeFile);
     case Container::Ts:
-      return transportStream(film, videoKbps, 188);
+      return transportStream(film, videoKbps, 188, false);
     case Container::M2ts:
-      return transportStream(film, videoKbps, 192);
+      return transportStream(film, videoKbps, 192, rowOf(Container::M2ts).dropsNullPackets);
     case Container::Vob:
       break;
   }

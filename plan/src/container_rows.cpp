@@ -30,11 +30,16 @@ constexpr std::array<Words, 8> kM2tsAudio{"aac", "ac3", "eac3",   "mp2",
 constexpr std::array<Words, 4> kVobAudio{"ac3", "mp2", "pcm_dvd", "dts"};
 constexpr std::array<Words, 1> kVobSubtitles{"dvd_subtitle"};
 
-constexpr std::array<Words, 2> kM2tsMuxer{"-mpegts_m2ts_mode", "1"};
+// Sent at most 0.6 s ahead of its decode time: at 48 Mbit/s the muxer's default 0.7 s fills a
+// player's buffer past the stream's own 30,000 kbit.
+constexpr std::array<Words, 4> kM2tsMuxer{"-mpegts_m2ts_mode", "1", "-muxdelay", "0.6"};
 constexpr std::array<Words, 2> kVobMuxer{"-packetsize", "2048"};
 // Blu-ray's H.264: level 4.1, a keyframe every second at most, four slices.
 constexpr std::array<Words, 4> kBlurayEncoder{"-level", "4.1", "-pix_fmt", "yuv420p"};
 constexpr std::array<Words, 2> kDvdEncoder{"-bf", "2"};
+// MPEG-2's non-linear quantiser scale reaches coarser steps (qmax 28 is its limit in ffmpeg), so
+// busy pictures fit the 1,835 kbit buffer.
+constexpr std::array<Words, 4> kDvdEncoderAfter{"-non_linear_quant", "1", "-qmax", "28"};
 
 // DVD-Video's full frames: PAL first, which a film at 25 or 50 takes; NTSC for every other rate.
 constexpr std::array kDvdPictures{PictureFormat{720, 576, 25, 1, 15},
@@ -63,16 +68,21 @@ const std::array kRows{
                  .subtitleCodecs = kTsSubtitles},
     // A transport stream of 48 Mbit/s, its video at most 40; H.264 level 4.1's buffer as
     // Blu-ray holds it, 30,000 kbit.
-    ContainerRow{.container = Container::M2ts,
-                 .name = "m2ts",
-                 .muxer = "mpegts",
-                 .muxerOptions = kM2tsMuxer,
-                 .encoder = VideoEncoder::X264,
-                 .encoderName = "libx264",
-                 .encoderOptionsAfter = kBlurayEncoder,
-                 .x264Params = "bluray-compat=1:slices=4:keyint={keyint}:b-pyramid=strict",
-                 .audioCodecs = kM2tsAudio,
-                 .ceiling = FormatCeiling{40000, "Blu-ray", 48000, 30000}},
+    ContainerRow{
+        .container = Container::M2ts,
+        .name = "m2ts",
+        .muxer = "mpegts",
+        .muxerOptions = kM2tsMuxer,
+        .muxedAtPlayersRate = true,
+        .muxRateBelowCeilingKbps = 48,
+        .dropsNullPackets = true,
+        .encoder = VideoEncoder::X264,
+        .encoderName = "libx264",
+        .encoderOptionsAfter = kBlurayEncoder,
+        // force-cfr: the H.264 timing of the frame rate, fixed_frame_rate_flag set.
+        .x264Params = "bluray-compat=1:slices=4:keyint={keyint}:b-pyramid=strict:force-cfr=1",
+        .audioCodecs = kM2tsAudio,
+        .ceiling = FormatCeiling{40000, "Blu-ray", 48000, 30000}},
     // A program stream of 10.08 Mbit/s, its video at most 9.8, MPEG-2 MP@ML's buffer of
     // 1,835,008 bits. Its players take AC-3 of up to 448 kbit/s, to which other audio is encoded.
     ContainerRow{.container = Container::Vob,
@@ -80,9 +90,11 @@ const std::array kRows{
                  .muxer = "dvd",
                  .muxerOptions = kVobMuxer,
                  .muxedAtPlayersRate = true,
+                 .muxerRoomKbps = 415,
                  .encoder = VideoEncoder::Mpeg2,
                  .encoderName = "mpeg2video",
                  .encoderOptionsBefore = kDvdEncoder,
+                 .encoderOptionsAfter = kDvdEncoderAfter,
                  .audioCodecs = kVobAudio,
                  .audioEncodedAs = "ac3",
                  .audioMostKbps = 448,

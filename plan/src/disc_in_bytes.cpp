@@ -47,13 +47,15 @@ struct FixedPart {
 };
 
 // The fastest whole video bitrate at which the film's multiplex stays within the players': its
-// video, its other streams and the container's bytes every second.
+// video, its other streams and the container's bytes every second, with the muxer's room left.
 std::int64_t maxrateFor(Container container, const MuxedFilm& muxed, const FormatCeiling& ceiling,
                         bool largeFile) {
   const Rational others = streamKbps(muxed);
   const auto within = [&](std::int64_t video) {
     const Rational packets = containerBytes(container, muxed, Rational(video), largeFile).perSecond;
-    return Rational(video) + others + packets / kBytesPerKilobit <= ceiling.multiplexKbps;
+    const ContainerRow& row = rowOf(container);
+    return Rational(video) + others + packets / kBytesPerKilobit <=
+           ceiling.multiplexKbps - row.muxRateBelowCeilingKbps - row.muxerRoomKbps;
   };
   std::int64_t low = 0;  // within, or none is
   std::int64_t high = ceiling.videoKbps;

@@ -84,9 +84,14 @@ mux_case() { # CASE_NUMBER VCODEC KBPS RATE GOP ACODECS AKBPS CONTAINERS
     case $container in
       mkvmerge) mkvmerge -q -o "$muxed" "$film" || failed "mkvmerge $film" ;;
       vob) make -i "$film" -map 0 -c copy -f dvd -muxrate 10080k -v fatal "$muxed" ;;
+      # As orvelane-encode muxes it: on Blu-ray's clock, and its null packets taken out after.
+      m2ts)
+        make -i "$film" -map 0 -c copy -f mpegts -mpegts_m2ts_mode 1 -muxrate 47952k -muxdelay 0.6 \
+          "$muxed"
+        drop_null_packets "$muxed" ;;
       # MP4 holds text subtitles as mov_text.
       *) make -i "$film" -map 0 -c copy $([ "$container" = mp4 ] && echo -c:s mov_text) -f "$(case $container in mkv) echo matroska ;; m2ts | ts) echo mpegts ;; *) echo "$container" ;; esac)" \
-        $([ "$container" = m2ts ] && echo -mpegts_m2ts_mode 1) "$muxed" ;;
+        "$muxed" ;;
     esac
     model=$container
     [ "$container" = mkvmerge ] && model=mkv
@@ -145,8 +150,8 @@ done
 
 echo "a DVD's video and multiplex are held to what its players read, said once on stderr"
 result=$("$calc" --disc dvd --container vob "$dvd_film" 2>err)
-# The film's AC-3 at 192 Kbps and the packs leave the video less than 9800 of the 10080.
-[ "$result" -lt 9800 ] && [ "$result" -gt 9500 ] || failed "vob on a DVD: $result"
+# The film's AC-3 at 192 Kbps, the packs and the room the muxer needs leave the video 9300.
+[ "$result" -lt 9800 ] && [ "$result" -gt 9200 ] || failed "vob on a DVD: $result"
 [ "$(wc -l <err)" = 1 ] &&
   grep -q "held to $result Kbps, so that with the other streams and the packets it stays within the 10080 kbit/s DVD-Video players read" err ||
   failed "vob on a DVD said: $(cat err)"

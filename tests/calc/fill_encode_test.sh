@@ -46,13 +46,17 @@ second_pass() { # FILM OUT CONTAINER LOG X264 OPTIONS...
   local film=$1 out=$2 container=$3 log=$4
   shift 4
   local mux=(-f "$(format_of "$container")")
-  [ "$container" = m2ts ] && mux+=(-mpegts_m2ts_mode 1)
+  # An M2TS as orvelane-encode muxes it: on Blu-ray's clock, its null packets taken out after.
+  [ "$container" = m2ts ] && mux+=(-mpegts_m2ts_mode 1 -muxrate 47952k -muxdelay 0.6)
   [ "$container" = mkvmerge ] && mux=(-f matroska)
   # The frames as they come: a muxer that fills gaps would add frames the first pass never saw.
   make -i "$film" -map 0:v -map 0:a -fps_mode passthrough "$@" -pass 2 -passlogfile "$log" \
     -c:a copy "${mux[@]}" "$out.encoded"
   if [ "$container" = mkvmerge ]; then
     mkvmerge -q -o "$out" "$out.encoded" || failed "mkvmerge $out"
+  elif [ "$container" = m2ts ]; then
+    drop_null_packets "$out.encoded"
+    mv "$out.encoded" "$out"
   else
     mv "$out.encoded" "$out"
   fi

@@ -19,3 +19,16 @@ failed() {
 make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
 video=(-f lavfi -i testsrc=size=160x120:rate=10)
 noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)
+# The null packets of a 192-byte M2TS taken out, its last 6144-byte unit filled again: as
+# orvelane-encode leaves an M2TS muxed at Blu-ray's rate.
+drop_null_packets() { # FILE
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+packets = [data[i:i + 192] for i in range(0, len(data) - 191, 192)]
+kept = [p for p in packets if ((p[5] & 0x1F) << 8 | p[6]) != 0x1FFF]
+null = kept[-1][:4] + b"\x47\x1f\xff\x10" + b"\xff" * 184
+kept += [null] * (-len(kept) % 32)
+open(sys.argv[1], "wb").write(b"".join(kept))
+PY
+}

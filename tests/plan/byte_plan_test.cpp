@@ -166,20 +166,23 @@ TEST(BytePlan, ASeasonWithCreditsFitsWhereItsMainPartsGetMore) {
 }
 
 // The whole multiplex within the players': a DVD's 10.08 Mbit/s with 448 + 192 Kbps of AC-3 holds
-// the video below 9.8, and a Blu-ray's 48 Mbit/s with two 5.1 PCM tracks below 40.
+// the video below 9.8, and a Blu-ray's 48 Mbit/s with two 5.1 PCM tracks below 40; a DVD's less
+// the room its muxer needs to catch up after a burst, a Blu-ray's less what its mux rate stays
+// under.
 TEST(BytePlan, HoldsTheWholeMultiplexWithinThePlayers) {
   struct Case {
     Container container;
     std::vector<StreamRate> audio;
-    std::int64_t multiplexKbps, bufferKbit;
+    std::int64_t multiplexKbps, bufferKbit, roomKbps;
   };
   const StreamRate pcm{Rational(48 * 16 * 6), Rational(200), std::nullopt};
   for (const Case& c : {Case{Container::Vob,
                              {{Rational(448), Rational(125, 4), std::nullopt},
                               {Rational(192), Rational(125, 4), std::nullopt}},
                              10080,
-                             1835},
-                        Case{Container::M2ts, {pcm, pcm}, 48000, 30000}}) {
+                             1835,
+                             415},
+                        Case{Container::M2ts, {pcm, pcm}, 48000, 30000, 48}}) {
     SCOPED_TRACE(std::string(nameOf(c.container)));
     // Just under an hour on a large disc: room for far more than the players read.
     const std::vector<PlanFilm> one{film(3'590'000'000, c.audio, Rational(24000, 1001))};
@@ -196,8 +199,8 @@ TEST(BytePlan, HoldsTheWholeMultiplexWithinThePlayers) {
       return kbps + containerBytes(c.container, one[0].muxed, Rational(video), true).perSecond /
                         kBytesPerKilobit;
     };
-    EXPECT_LE(multiplex(limit.maxrateKbps), c.multiplexKbps);
-    EXPECT_GT(multiplex(limit.maxrateKbps + 1), c.multiplexKbps);
+    EXPECT_LE(multiplex(limit.maxrateKbps), c.multiplexKbps - c.roomKbps);
+    EXPECT_GT(multiplex(limit.maxrateKbps + 1), c.multiplexKbps - c.roomKbps);
     // Sized at the bitrate held to.
     EXPECT_EQ(plan.bytes->films[0].mainVideo, Int128(limit.maxrateKbps) * 125 * 3590);
   }

@@ -26,11 +26,12 @@ TEST(ContainerOverhead, GrowsWithTheVideoWhereThePacketsCarryIt) {
     // About 2 % of the video more for a TS's headers and a VOB's packs.
     EXPECT_GT(high - low, 6000 / 100);
   }
-  // M2TS packets are 4 bytes longer than TS's: 192/188 of them.
+  // M2TS packets are 4 bytes longer than TS's: 192/188 of them; and on Blu-ray's clock, at 25
+  // fps, 27 packets a second more (PAT, PMT, and the PCRs that fall between frames), 41.5 kbit/s.
   const std::int64_t ts = overheadKbps(Container::Ts, std::span(&muxed, 1), Rational(20000), false);
   const std::int64_t m2ts =
       overheadKbps(Container::M2ts, std::span(&muxed, 1), Rational(20000), false);
-  EXPECT_NEAR(m2ts - ts, (20000 + 670 + ts) * 4 / 188, 10);
+  EXPECT_NEAR(m2ts - ts, (20000 + 670 + ts) * 4 / 188 + 41, 10);
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ pack's SCR plus its end's offset in the pack at the mux rate. It serves the deco
 PTS where there is no DTS) of its own header, or where it has none the last one of its stream
 before it: the rest of that access unit. Arriving after that time, it is late.
 
+MPEG video is read by its pictures: a PES header's time stamps belong to the first picture that
+starts in it, and a PES can carry the end of one picture and the starts of others, whose times
+it does not write. Each picture takes its header's decode time, or where none is written the
+one before it plus a frame (by the sequence header's frame rate), and the PES is late where the
+last byte of any picture in it arrives after that picture's decode time.
+
 Prints, for each stream (0xe0 video, 0xc0.. MPEG audio, 0xbd private: AC-3, LPCM, subtitles), the
 PES, the late ones and the worst lateness; and the SCR steps that go backwards. Exits 1 where a
 PES is late or an SCR goes backwards (only --stream's PES count, where given), 2 where the file is
@@ -49,12 +55,54 @@ def pack_header(data, at):
     return base * 300 + extension, mux_rate, at + 14 + stuffing
 
 
+PICTURE = b"\x00\x00\x01\x00"
+SEQUENCE = b"\x00\x00\x01\xb3"
+# MPEG-2's frame_rate_code: a frame's length in 90 kHz ticks.
+FRAME_TICKS = {1: 3753.75, 2: 3750, 3: 3600, 4: 3003, 5: 3000, 6: 1800, 7: 1501.5, 8: 1500}
+
+
 class Stream:
     def __init__(self):
         self.pes = 0
         self.late = 0
         self.worst = None  # the worst lateness in 90 kHz ticks, where one was late
         self.deadline = None
+        self.tail = b""  # the video's last bytes, for start codes across PES
+        self.frame_ticks = None
+
+    def miss(self, lateness):
+        """Counts a lateness in ticks; True where it is late."""
+        if lateness <= 0:
+            return False
+        self.worst = max(self.worst or 0, lateness)
+        return True
+
+
+def video_pictures(stream, payload, stamped):
+    """The offsets in payload where a picture starts, and the decode time each takes."""
+    data = stream.tail + payload
+    skip = len(stream.tail)
+    at = data.find(SEQUENCE)
+    while at >= 0:
+        if at + 7 < len(data) and data[at + 7] & 0x0F in FRAME_TICKS:
+            stream.frame_ticks = FRAME_TICKS[data[at + 7] & 0x0F]
+        at = data.find(SEQUENCE, at + 4)
+    starts = []
+    at = data.find(PICTURE)
+    while at >= 0:
+        starts.append(max(at - skip, 0))
+        at = data.find(PICTURE, at + 4)
+    stream.tail = data[-3:]
+    times = []
+    for k in range(len(starts)):
+        before = times[-1] if times else stream.deadline
+        if k == 0 and stamped is not None:
+            times.append(stamped)
+        elif before is not None and stream.frame_ticks:
+            times.append(before + stream.frame_ticks)
+        else:
+            times.append(before)
+    return starts, times
 
 
 def check(data, streams):
@@ -82,17 +130,32 @@ def check(data, streams):
             if stream_id != 0xBB and stream_id not in NO_PES_HEADER:
                 stream = streams.setdefault(stream_id, Stream())
                 flags = data[at + 7] >> 6
+                stamped = None
                 if flags & 0b10:
-                    stream.deadline = timestamp(data, at + 14 if flags == 0b11 else at + 9)
+                    stamped = timestamp(data, at + 14 if flags == 0b11 else at + 9)
+
+                def arrival(offset):
+                    """When the byte before offset arrives, in 90 kHz ticks, rounded up: a late
+                    byte is never called on time."""
+                    return (scr + ((offset - pack_start) * 27_000_000 + mux_rate - 1) // mux_rate
+                            + 299) // 300
+
                 stream.pes += 1
+                late = False
+                if 0xE0 <= stream_id <= 0xEF:
+                    payload_at = at + 9 + data[at + 8]
+                    starts, times = video_pictures(stream, data[payload_at:end], stamped)
+                    for start, time in zip(starts, times):
+                        # The picture before ends where this one starts.
+                        if stream.deadline is not None and start > 0:
+                            late |= stream.miss(arrival(payload_at + start) - stream.deadline)
+                        stream.deadline = time
+                else:
+                    if stamped is not None:
+                        stream.deadline = stamped
                 if stream.deadline is not None:
-                    # Arrival in 90 kHz ticks, rounded up: a late byte is never called on time.
-                    arrival = (scr + ((end - pack_start) * 27_000_000 + mux_rate - 1) // mux_rate
-                               + 299) // 300
-                    lateness = arrival - stream.deadline
-                    if lateness > 0:
-                        stream.late += 1
-                        stream.worst = max(stream.worst or 0, lateness)
+                    late |= stream.miss(arrival(end) - stream.deadline)
+                stream.late += late
             at = end
         if at < len(data) and data[at:at + 4] != PACK:
             found = data.find(PACK, at)

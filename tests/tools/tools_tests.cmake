@@ -10,3 +10,10 @@ if(Python3_FOUND AND FFMPEG AND FFPROBE AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILI
                      ${FFMPEG} ${FFPROBE})
   endforeach()
 endif()
+# orvelane-encode's DVD and Blu-ray streams on busy films, measured by those checks.
+if(Python3_FOUND AND FFMPEG AND FFPROBE AND TARGET orvelane-encode AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME orvelane-encode.player_buffers
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/encode/player_buffers_test.sh
+                   $<TARGET_FILE:orvelane-encode> ${FFMPEG} ${Python3_EXECUTABLE})
+  set_tests_properties(orvelane-encode.player_buffers PROPERTIES LABELS encodes)
+endif()

@@ -52,6 +52,19 @@ struct ContainerRow {
   std::string_view muxer{};
   std::span<const std::string_view> muxerOptions{};
   bool muxedAtPlayersRate = false;  // -muxrate, from the ceiling's multiplex
+  // -muxrate this much under the ceiling's multiplex: a stream at exactly the rate carries, in
+  // some one-second windows, one packet more than the rate, as its packets arrive whole.
+  std::int64_t muxRateBelowCeilingKbps = 0;
+  // Of the ceiling's multiplex, what the video's -maxrate leaves unused: ffmpeg's DVD muxer
+  // needs it to catch up with a burst of pictures and still send each pack before its decode time.
+  std::int64_t muxerRoomKbps = 0;
+  // An M2TS at its players' rate is padded to it with null packets; they are taken out after
+  // the mux (the arrival stamps keep the clock), so the file holds what it carries.
+  bool dropsNullPackets = false;
+  // The -muxrate the row's muxer is given.
+  std::int64_t muxRateKbps() const {
+    return ceiling ? ceiling->multiplexKbps - muxRateBelowCeilingKbps : 0;
+  }
   VideoEncoder encoder = VideoEncoder::X264;
   std::string_view encoderName{};  // ffmpeg's
   // The encoder's own settings for the format, in ffmpeg's words, before the bitrate and after.
