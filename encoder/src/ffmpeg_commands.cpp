@@ -54,8 +54,18 @@ std::string scaledTo(const plan::PictureFormat& picture) {
       picture.rateDenominator == 1
           ? std::to_string(picture.rateNumerator)
           : std::to_string(picture.rateNumerator) + "/" + std::to_string(picture.rateDenominator);
-  return "fps=" + fps + ",scale=" + std::to_string(picture.width) + ":" +
-         std::to_string(picture.height);
+  const std::string width = std::to_string(picture.width);
+  const std::string height = std::to_string(picture.height);
+  if (!picture.shownAsStandardOrWide) return "fps=" + fps + ",scale=" + width + ":" + height;
+  // The shown shape, 16:9 or 4:3, whichever is nearer the film's (1.54 lies between them by
+  // ratio); the film scaled into it whole, its display aspect kept, and the rest black.
+  // Quoted, the expressions' commas are theirs, not the filter chain's.
+  const std::string shape = "if(gt(dar,1.54),16/9,4/3)";
+  const std::string wider = "gt(dar," + shape + ")";
+  return "fps=" + fps + ",scale=w='if(" + wider + "," + width + ",trunc(" + width + "*dar/" +
+         shape + "/2)*2)':h='if(" + wider + ",trunc(" + height + "*" + shape + "/dar/2)*2," +
+         height + ")',pad=" + width + ":" + height + ":(ow-iw)/2:(oh-ih)/2,setdar=r='" + shape +
+         "'";
 }
 
 void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
@@ -140,14 +150,24 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
     out.insert(out.end(), {"-an", "-sn", "-f", "null", "-"});
     return out;
   }
-  out.insert(out.end(), {"-c:a", "copy", "-c:s", "copy"});
-  for (const EncodedTrack& track : job.encodedAudio) {
-    const std::string audio = ":a:" + std::to_string(track.outputAudio);
-    out.insert(out.end(), {"-c" + audio, std::string(track.encoding.encoder), "-b" + audio,
-                           std::to_string(track.encoding.kbps) + "k"});
-    if (track.encoding.sampleRate > 0)
-      out.insert(out.end(), {"-ar" + audio, std::to_string(track.encoding.sampleRate)});
+  if (job.encodedAudio.empty()) {
+    out.insert(out.end(), {"-c:a", "copy"});
+  } else {
+    // Each track its own codec: ffmpeg warns of a track that two options name.
+    for (std::size_t output = 0; output < job.audioTracks; ++output) {
+      const std::string audio = ":a:" + std::to_string(output);
+      const auto encoded = std::ranges::find(job.encodedAudio, output, &EncodedTrack::outputAudio);
+      if (encoded == job.encodedAudio.end()) {
+        out.insert(out.end(), {"-c" + audio, "copy"});
+        continue;
+      }
+      out.insert(out.end(), {"-c" + audio, std::string(encoded->encoding.encoder), "-b" + audio,
+                             std::to_string(encoded->encoding.kbps) + "k"});
+      if (encoded->encoding.sampleRate > 0)
+        out.insert(out.end(), {"-ar" + audio, std::to_string(encoded->encoding.sampleRate)});
+    }
   }
+  out.insert(out.end(), {"-c:s", "copy"});
   formatArguments(out, job.container);
   out.push_back("file:" + job.output);
   return out;

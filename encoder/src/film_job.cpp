@@ -11,6 +11,7 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   job.film = film.read.path;
   if (film.read.kept) {
     const plan::KeptStreams& kept = *film.read.kept;
+    job.audioTracks = kept.audio.size();
     for (std::size_t track = 0; track < kept.audio.size(); ++track) {
       job.keptStreams.push_back(kept.audio[track].streamIndex);
       if (track < kept.audioEncodings.size() && kept.audioEncodings[track])

@@ -42,8 +42,9 @@ constexpr std::array<Words, 2> kDvdEncoder{"-bf", "2"};
 constexpr std::array<Words, 4> kDvdEncoderAfter{"-non_linear_quant", "1", "-qmax", "28"};
 
 // DVD-Video's full frames: PAL first, which a film at 25 or 50 takes; NTSC for every other rate.
-constexpr std::array kDvdPictures{PictureFormat{720, 576, 25, 1, 15},
-                                  PictureFormat{720, 480, 30000, 1001, 18}};
+// Players show them at 4:3 or 16:9 only.
+constexpr std::array kDvdPictures{PictureFormat{720, 576, 25, 1, 15, true},
+                                  PictureFormat{720, 480, 30000, 1001, 18, true}};
 
 const std::array kRows{
     ContainerRow{.container = Container::Matroska,

@@ -13,10 +13,10 @@ start_film_test "$1" "$3"
 encode=$calc
 export PATH="$(dirname "$ffmpeg"):$PATH"
 
-source_film() { # NAME SECONDS RATE CHANNELS OPTIONS...
+source_film() { # NAME SECONDS RATE CHANNELS OPTIONS... (the shape in $shape, else 16:9)
   local name=$1 seconds=$2 rate=$3 channels=$4
   shift 4
-  make -f lavfi -i "testsrc2=size=352x288:rate=$rate,noise=alls=12:allf=t,setdar=16/9" \
+  make -f lavfi -i "testsrc2=size=352x288:rate=$rate,noise=alls=12:allf=t,setdar=${shape:-16/9}" \
     -f lavfi -i "sine=frequency=440:sample_rate=48000,aformat=channel_layouts=$channels" \
     -t "$seconds" -map 0:v -map 1:a -c:v libx264 -preset ultrafast -crf 14 "$@" "$name"
 }
@@ -25,7 +25,8 @@ source_film "Film one.mkv" 8 25 stereo -c:a ac3 -b:a 192k
 printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=3000\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=3000\nEND=5500\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=5500\nEND=8000\n' >chapters.txt
 make -i "Film one.mkv" -i chapters.txt -map 0 -map_chapters 1 -c copy chaptered.mkv
 mv chaptered.mkv "Film one.mkv"
-source_film "Film two.mkv" 7 25 5.1 -c:a ac3 -b:a 448k
+# Square pixels at 352x288: neither 4:3 nor 16:9, so pillarboxed into a 4:3 picture.
+shape=11/9 source_film "Film two.mkv" 7 25 5.1 -c:a ac3 -b:a 448k
 source_film "Épisode 1 — début.mkv" 8 25 stereo -c:a ac3 -b:a 192k
 source_film "Épisode 2 — fin.mkv" 7 25 stereo -c:a mp2 -b:a 192k
 source_film "thirty.mkv" 6 30000/1001 stereo -c:a ac3 -b:a 192k
@@ -92,6 +93,7 @@ echo "4. a DVD-Video of two films: lsdvd reads its image, a title a film; MPEG-2
   "Film two.mkv" >out 2>err || failed "dvd-video: $(cat err)"
 cat out
 [ -s err ] && echo "  said: $(cat err)"
+grep -q "dvdauthor" err && failed "dvdauthor warned: $(cat err)"
 image="dvd/Film one.iso"
 [ -s "$image" ] || failed "no image: $(ls -A dvd)"
 [ -s dvd/VIDEO_TS/VIDEO_TS.IFO ] && [ -s dvd/VIDEO_TS/VTS_01_0.IFO ] && [ -s dvd/VIDEO_TS/VTS_01_1.VOB ] ||
@@ -112,6 +114,12 @@ done
 grep -q "^Title: 01, .* Chapters: 03" lsdvd.txt && grep -q "^Title: 02, .* Chapters: 01" lsdvd.txt ||
   failed "the titles' chapters: $(grep '^Title' lsdvd.txt)"
 grep -q "Format: ac3.*Channels: 6" lsdvd.txt || failed "the 5.1 track: $(grep Audio lsdvd.txt)"
+for shown in "01 16:9" "02 4:3"; do
+  set -- $shown
+  picture=$("$ffprobe" -v error -select_streams v -show_entries stream=width,height,display_aspect_ratio \
+    -of csv=p=0 "dvd/VIDEO_TS/VTS_$1_1.VOB" | tr -d '\n' | sed 's/,*$//')
+  [ "$picture" = "720,576,$2" ] || failed "title $1's picture is $picture, not 720x576 at $2"
+done
 for vob in dvd/VIDEO_TS/VTS_01_1.VOB dvd/VIDEO_TS/VTS_02_1.VOB; do
   codecs=$("$ffprobe" -v error -show_entries stream=codec_name -of default=nw=1:nk=1 "$vob" |
     grep -v dvd_nav_packet | sort -u | tr '\n' ' ')
@@ -125,7 +133,7 @@ echo "5. one TV standard a disc: a 29.97 film after a 25 one is said, and made a
   thirty.mkv >commands 2>err || failed "dry run: $(cat err)"
 grep -q "one TV standard: thirty.mkv (NTSC, 29.97 frames a second)" err ||
   failed "mixed standards not said: $(cat err)"
-[ "$(grep -c 'fps=25,scale=720:576' commands)" = 4 ] || failed "not all PAL: $(cat commands)"
+[ "$(grep -c 'fps=25,scale=.*pad=720:576' commands)" = 4 ] || failed "not all PAL: $(cat commands)"
 
 echo "6. a data image of a season: it fits and fills, and xorriso lists each file with its bytes"
 "$encode" --disc 12 --container mkv --disc-format data --preset ultrafast --quiet -o data \

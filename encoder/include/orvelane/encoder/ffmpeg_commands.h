@@ -27,6 +27,7 @@ struct EncodeJob {
   std::string film;
   std::vector<int> keptStreams;  // the source's stream indexes, in the film's order
   std::vector<EncodedTrack> encodedAudio;
+  std::size_t audioTracks = 0;  // kept; each not encoded is copied
   plan::Container container = plan::Container::Matroska;
   plan::Rational framesPerSecond;  // the film's
   std::string preset = "medium";   // x264's

@@ -42,6 +42,9 @@ struct PictureFormat {
   std::int64_t rateNumerator = 0;
   std::int64_t rateDenominator = 1;
   int keyframeFrames = 0;
+  // Its pixels are shown at 4:3 or 16:9, whichever is nearer the film's shape: a film of another
+  // shape is boxed, letterboxed or pillarboxed, rather than stretched.
+  bool shownAsStandardOrWide = false;
   Rational rate() const { return Rational(rateNumerator, rateDenominator); }
 };
 
