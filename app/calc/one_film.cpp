@@ -92,6 +92,7 @@ OneFilm strict(const program::Options& options, const plan::FilmRead* film) {
     one.film.spanMicroseconds = film->facts.spanMicroseconds.value_or(0);
 
   values.container = options.container;
+  values.discFormat = options.discFormat;
   values.minVideoKbps = options.minVideoKbps;
   values.integer = options.integer;
   values.separator = options.decimalSeparator;

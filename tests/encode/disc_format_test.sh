@@ -76,6 +76,13 @@ files_kbps=$("$calc_program" --disc 12 --container vob "Film one.mkv" "Film two.
 dvd_kbps=$("$calc_program" --disc 12 --container vob --disc-format dvd-video "Film one.mkv" "Film two.mkv")
 awk -v a="$dvd_kbps" -v b="$files_kbps" 'BEGIN { exit !(a < b) }' ||
   failed "a DVD-Video's video ($dvd_kbps) is not planned below the files' ($files_kbps)"
+# One film too, which the calculator plans on its own path: alike with orvelane-encode's plan.
+one_kbps=$("$calc_program" --disc 6 --container vob --disc-format dvd-video --integer "Film one.mkv")
+one_files_kbps=$("$calc_program" --disc 6 --container vob --integer "Film one.mkv")
+one_encode_kbps=$("$encode" --disc 6 --container vob --disc-format dvd-video --dry-run -o one \
+  "Film one.mkv" 2>/dev/null | sed -n 's/.* -b:v \([0-9]*\)k .*/\1/p' | head -1)
+[ "$one_kbps" -lt "$one_files_kbps" ] && [ "$one_kbps" = "$one_encode_kbps" ] ||
+  failed "one film's DVD-Video: calc $one_kbps (files $one_files_kbps), encode $one_encode_kbps"
 "$calc_program" --disc 12 --container vob --disc-format dvd-video --explain "Film one.mkv" \
   "Film two.mkv" >explain 2>&1
 grep -q "^Disc's own: .* of IFO and BUP files" explain ||
