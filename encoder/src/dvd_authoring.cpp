@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -10,6 +13,14 @@
 namespace orvelane::encoder {
 
 namespace {
+
+// A number of ffmetadata's: digits alone, none of sscanf's leniency.
+std::optional<std::int64_t> wholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
 
 std::string xmlText(const std::string& text) {
   std::string escaped;
@@ -66,14 +77,16 @@ std::set<std::int64_t> chapterStarts(std::string_view ffmetadata) {
       close();
       inChapter = line == "[CHAPTER]";
     } else if (inChapter && line.starts_with("TIMEBASE=")) {
-      std::int64_t numerator = 0, denominator = 0;
-      if (std::sscanf(line.c_str() + 9, "%ld/%ld", &numerator, &denominator) == 2 &&
-          numerator > 0 && denominator > 0)
-        base = plan::Rational(numerator, denominator);
+      const std::string_view text = std::string_view(line).substr(9);
+      const auto slash = text.find('/');
+      const auto numerator = wholeNumber(text.substr(0, slash));
+      const auto denominator =
+          slash == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(slash + 1));
+      if (numerator && denominator && *numerator > 0 && *denominator > 0)
+        base = plan::Rational(*numerator, *denominator);
     } else if (inChapter && line.starts_with("START=")) {
-      std::int64_t value = 0;
-      if (std::sscanf(line.c_str() + 6, "%ld", &value) == 1 && value >= 0)
-        start = plan::Rational(value);
+      if (const auto value = wholeNumber(std::string_view(line).substr(6)))
+        start = plan::Rational(*value);
     }
   }
   close();
