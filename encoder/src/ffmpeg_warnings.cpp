@@ -11,8 +11,11 @@ namespace {
 using Kind = FfmpegWarnings::Kind;
 
 bool has(std::string_view line, std::string_view words) {
-  const auto lowered = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-  return std::ranges::search(line, words, {}, lowered, lowered).begin() != line.end();
+  const auto alike = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(line.begin(), line.end(), words.begin(), words.end(), alike) != line.end();
 }
 
 // Most specific first: "rc buffer underflow" is the encoder's, "buffer underflow" the muxer's.
