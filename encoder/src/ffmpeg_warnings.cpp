@@ -56,6 +56,27 @@ constexpr Named kNames[] = {
     {Kind::Other, "other warning", "other warnings"},
 };
 
+// "[mp4 @ 0x55d0] [warning] track 1: codec frame size is not set" as "mp4: track 1: codec frame
+// size is not set": its source without the address, its text without the level, one line.
+std::string withoutLevel(std::string_view line) {
+  std::string text;
+  if (line.starts_with("[")) {
+    const auto end = line.find("] ");
+    const auto at = line.find(" @ ");
+    if (end != std::string_view::npos && line.find("] [") == end) {
+      text = std::string(line.substr(1, std::min(at, end) - 1)) + ": ";
+      line.remove_prefix(end + 2);
+    }
+  }
+  if (line.starts_with("[")) {
+    if (const auto end = line.find("] "); end != std::string_view::npos)
+      line.remove_prefix(end + 2);
+  }
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+    line.remove_suffix(1);
+  return text + std::string(line.substr(0, 200));
+}
+
 bool unplayableKind(Kind kind) {
   return kind == Kind::BufferUnderflow || kind == Kind::RateControlUnderflow ||
          kind == Kind::PacketTooLarge || kind == Kind::NonMonotonicDts;
@@ -65,12 +86,15 @@ bool unplayableKind(Kind kind) {
 
 void FfmpegWarnings::count(std::string_view line) {
   if (line.find_first_not_of(" \t\r") == std::string_view::npos || continues(line)) return;
-  ++counts_[static_cast<std::size_t>(kindOf(line))];
+  const Kind kind = kindOf(line);
+  ++counts_[static_cast<std::size_t>(kind)];
+  if (kind == Kind::Other && firstOther_.empty()) firstOther_ = withoutLevel(line);
 }
 
 void FfmpegWarnings::add(const FfmpegWarnings& other) {
   for (std::size_t i = 0; i < kKinds; ++i)
     counts_[i] += other.counts_[i];
+  if (firstOther_.empty()) firstOther_ = other.firstOther_;
 }
 
 bool FfmpegWarnings::unplayable() const {

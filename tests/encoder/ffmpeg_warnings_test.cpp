@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace orvelane::encoder {
 namespace {
 
@@ -72,6 +75,31 @@ TEST(FfmpegWarnings, TheCountsAreSaidKindByKind) {
   first.add(second);
   EXPECT_EQ(first.summaryText(),
             "3 buffer underflows, 1 rc buffer underflow, 1 \"dts < pcr\", 2 other warnings");
+}
+
+TEST(FfmpegWarnings, TheFirstOtherWarningIsKeptAsItSays) {
+  struct Case {
+    std::vector<std::string_view> lines;
+    std::string_view first;
+  };
+  const Case cases[] = {
+      {{"[mp4 @ 0x55d0c8] [warning] track 1: codec frame size is not set\r",
+        "[mp4 @ 0x55d0c8] [warning] another"},
+       "mp4: track 1: codec frame size is not set"},
+      {{"[dvd @ 0x1] [error] buffer underflow st=0", "[warning] Guessed Channel Layout"},
+       "Guessed Channel Layout"},
+      {{"[mpegts @ 0x3] [warning] dts < pcr, TS is invalid"}, ""},
+  };
+  for (const Case& c : cases) {
+    FfmpegWarnings warnings;
+    for (std::string_view line : c.lines)
+      warnings.count(line);
+    EXPECT_EQ(warnings.firstOther(), c.first) << c.lines.front();
+  }
+  FfmpegWarnings none, some;
+  some.count("[mp4 @ 0x1] [warning] first");
+  none.add(some);
+  EXPECT_EQ(none.firstOther(), "mp4: first");
 }
 
 }  // namespace

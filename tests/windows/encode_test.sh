@@ -89,7 +89,10 @@ run "${options[@]}" --dry-run -o "Z:$work/season/out" "Z:$work/season/episode 1.
   "Z:$work/season/episode 2.mkv" >dry 2>err || failed "season --dry-run: $(cat err)"
 run "${options[@]}" --quiet -o "Z:$work/season/out" "Z:$work/season/episode 1.mkv" \
   "Z:$work/season/episode 2.mkv" >out 2>err || failed "season: $(cat err)"
-[ -s err ] && failed "season: --quiet said: $(cat err)"
+# Under --quiet, only the one line of what ffmpeg warned of (MP4's "codec frame size is not set"
+# for the AC-3 copied in), as on Linux.
+grep -v '^orvelane-encode: ffmpeg warned of [^;]* in the files' err | grep -q . &&
+  failed "season: --quiet said: $(cat err)"
 expect_fill "season of two in mp4" 4 "season/out/episode 1.mp4" "season/out/episode 2.mp4"
 expect_clean season/out
 if [ -n "$linux" ]; then

@@ -34,9 +34,13 @@ class FfmpegWarnings {
   // The kinds said, with their counts: the unplayable ones too. Empty where there were none.
   std::string summaryText() const;
   bool empty() const;
+  // The first warning of no known kind, as ffmpeg wrote it, without its level: what a count
+  // alone would not tell.
+  const std::string& firstOther() const { return firstOther_; }
 
  private:
   std::array<std::int64_t, kKinds> counts_{};
+  std::string firstOther_;
 };
 
 }  // namespace orvelane::encoder
