@@ -46,7 +46,7 @@ struct Options {
   std::optional<std::int64_t> creditsStartSeconds;
   std::optional<std::int64_t> creditsLengthSeconds;  // more than 0
   std::int64_t minVideoKbps = 1;
-  plan::AudioChoices audioChoices;    // each kept audio track's codec and bitrate, as given
+  plan::AudioChoices audioChoices;  // each kept audio track's codec and bitrate, as given
   // What the disc is made as: the files alone, or an image besides.
   plan::DiscFormat discFormat = plan::DiscFormat::Files;
   plan::StreamMap map;                // the streams kept
