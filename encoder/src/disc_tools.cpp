@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <cctype>
+#include <optional>
+#include <string_view>
 
 #include "orvelane/encoder/disc_authoring.h"
 #include "orvelane/encoder/output_files.h"
 #include "orvelane/encoder/process.h"
 #include "orvelane/report/output_text.h"
 #include "orvelane/report/report_parts.h"
+#include "orvelane/utf8.h"
 
 namespace orvelane::encoder {
 
@@ -15,6 +18,43 @@ struct Tool {
   std::string_view program;
   std::string_view package;  // Debian's
 };
+
+// A letter of another alphabet in ISO 9660's, for a volume label: Latin letters without their
+// marks, and Cyrillic as ICAO Doc 9303 (machine readable travel documents, part 3) writes it.
+// None: no letter (a sign, a space), which the label keeps as "_"; the soft sign is a letter
+// written as nothing.
+std::optional<std::string_view> inLatinLetters(char32_t character) {
+  struct Run {
+    char32_t first, last;
+    std::string_view letters;
+  };
+  // Capitals and small letters alike; a run of one base letter's marked forms.
+  static constexpr Run kLatin[] = {
+      {0xC0, 0xC5, "A"},   {0xC6, 0xC6, "AE"},   {0xC7, 0xC7, "C"},    {0xC8, 0xCB, "E"},
+      {0xCC, 0xCF, "I"},   {0xD0, 0xD0, "D"},    {0xD1, 0xD1, "N"},    {0xD2, 0xD6, "O"},
+      {0xD8, 0xD8, "O"},   {0xD9, 0xDC, "U"},    {0xDD, 0xDD, "Y"},    {0xDE, 0xDE, "TH"},
+      {0xDF, 0xDF, "SS"},  {0xE0, 0xE5, "A"},    {0xE6, 0xE6, "AE"},   {0xE7, 0xE7, "C"},
+      {0xE8, 0xEB, "E"},   {0xEC, 0xEF, "I"},    {0xF0, 0xF0, "D"},    {0xF1, 0xF1, "N"},
+      {0xF2, 0xF6, "O"},   {0xF8, 0xF8, "O"},    {0xF9, 0xFC, "U"},    {0xFD, 0xFD, "Y"},
+      {0xFE, 0xFE, "TH"},  {0xFF, 0xFF, "Y"},    {0x100, 0x105, "A"},  {0x106, 0x10D, "C"},
+      {0x10E, 0x111, "D"}, {0x112, 0x11B, "E"},  {0x11C, 0x123, "G"},  {0x124, 0x127, "H"},
+      {0x128, 0x131, "I"}, {0x132, 0x133, "IJ"}, {0x134, 0x135, "J"},  {0x136, 0x138, "K"},
+      {0x139, 0x142, "L"}, {0x143, 0x14B, "N"},  {0x14C, 0x151, "O"},  {0x152, 0x153, "OE"},
+      {0x154, 0x159, "R"}, {0x15A, 0x161, "S"},  {0x162, 0x167, "T"},  {0x168, 0x173, "U"},
+      {0x174, 0x175, "W"}, {0x176, 0x178, "Y"},  {0x179, 0x17E, "Z"},  {0x17F, 0x17F, "S"},
+      {0x401, 0x401, "E"}, {0x451, 0x451, "E"},  {0x404, 0x404, "IE"}, {0x454, 0x454, "IE"},
+      {0x406, 0x407, "I"}, {0x456, 0x457, "I"},  {0x490, 0x491, "G"}};
+  for (const Run& run : kLatin) {
+    if (character >= run.first && character <= run.last) return run.letters;
+  }
+  // А to Я, and а to я in the same order.
+  static constexpr std::string_view kCyrillic[] = {
+      "A", "B", "V", "G", "D", "E",  "ZH", "Z",  "I",  "I",    "K",  "L", "M", "N", "O",  "P",
+      "R", "S", "T", "U", "F", "KH", "TS", "CH", "SH", "SHCH", "IE", "Y", "",  "E", "IU", "IA"};
+  if (character >= 0x410 && character <= 0x42F) return kCyrillic[character - 0x410];
+  if (character >= 0x430 && character <= 0x44F) return kCyrillic[character - 0x430];
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -43,13 +83,20 @@ std::variant<DiscTools, Stop> findDiscTools(plan::DiscFormat format) {
 
 std::string volumeLabel(const std::string& name) {
   std::string label;
-  for (const char c : name) {
+  const auto add = [&label](std::string_view letters) {
+    for (const char letter : letters) {
+      if (label.size() == 32) return;
+      label += letter;
+    }
+  };
+  for (const char32_t character : utf8::decode(name)) {
     if (label.size() == 32) break;
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) && byte < 0x80) {
-      label += static_cast<char>(std::toupper(byte));
+    if (character < 0x80 && std::isalnum(static_cast<unsigned char>(character))) {
+      add(std::string(1, static_cast<char>(std::toupper(static_cast<int>(character)))));
+    } else if (const auto latin = inLatinLetters(character)) {
+      add(*latin);
     } else if (!label.empty() && label.back() != '_') {
-      label += '_';
+      add("_");
     }
   }
   while (!label.empty() && label.back() == '_')

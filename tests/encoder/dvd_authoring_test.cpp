@@ -59,7 +59,11 @@ TEST(DvdAuthoring, VolumeLabelInIsoLetters) {
   };
   const Row rows[] = {
       {"Film one", "FILM_ONE"},
-      {"Épisode 1 — début", "PISODE_1_D_BUT"},
+      {"Épisode 1 — début", "EPISODE_1_DEBUT"},
+      {"Фильм д'Артаньяна [2]", "FILM_D_ARTANIANA_2"},
+      {"Щука и ёж, Łódź Straße", "SHCHUKA_I_EZH_LODZ_STRASSE"},
+      {"Київ: Ґанок", "KIIV_GANOK"},
+      {"Объём", "OBIEEM"},
       {"it's a film!", "IT_S_A_FILM"},
       {"---", "DISC"},
       {"A very long film name that goes on and on", "A_VERY_LONG_FILM_NAME_THAT_GOES"}};
