@@ -8,17 +8,10 @@
 
 #include "orvelane/calc/calc_command.h"
 #include "orvelane/testing/fakes.h"
+#include "run_words.h"
 
 namespace orvelane::calc {
 namespace {
-
-Outcome runWords(const std::string& commandLine) {
-  std::istringstream words(commandLine);
-  std::vector<std::string> arguments;
-  for (std::string word; words >> word;)
-    arguments.push_back(word);
-  return run(arguments);
-}
 
 struct Invocation {
   const char* arguments;

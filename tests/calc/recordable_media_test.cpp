@@ -9,17 +9,10 @@
 
 #include "orvelane/calc/calc_command.h"
 #include "orvelane/program/recordable_media.h"
+#include "run_words.h"
 
 namespace orvelane::calc {
 namespace {
-
-Outcome runWords(const std::string& commandLine) {
-  std::istringstream words(commandLine);
-  std::vector<std::string> arguments;
-  for (std::string word; words >> word;)
-    arguments.push_back(word);
-  return run(arguments);
-}
 
 struct Medium {
   const char* name;
