@@ -62,8 +62,12 @@ stop_x_session() {
 # (screenshot_command GRABBER OUTPUT).
 # --onlyvisible: Qt keeps a hidden 1x1 window of the same name. The key goes to the active window
 # as typed keys do: sent to the window itself, its release would find the window gone.
+# xdotool's search walks every window, and one that goes away meanwhile (a progress box just
+# closed) ends it with an X error: the search is tried again.
 close_window_command() {
-  echo "DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^Orvelane\$' windowactivate --sync &&" \
+  echo "for _ in 1 2 3 4 5 6 7 8 9 10; do" \
+    "DISPLAY=$DISPLAY xdotool search --onlyvisible --name '^Orvelane\$' windowactivate --sync" \
+    "2>/dev/null && break; sleep 0.2; done;" \
     "DISPLAY=$DISPLAY xdotool key --clearmodifiers alt+F4"
 }
 screenshot_command() {
