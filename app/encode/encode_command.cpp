@@ -257,12 +257,13 @@ int encodeAll(const Options& options) {
       return stopped(*stop);
     }
     const auto& image = std::get<encoder::DiscMade>(made);
-    summary += encoder::imageSummary(image, plan::discBytesOf(values));
+    const Int128 discBytes = plan::discBytesOf(values);
+    summary += encoder::imageSummary(image, discBytes);
     warnings.insert(warnings.end(), image.warnings.begin(), image.warnings.end());
-    if (image.imageBytes > plan::discBytesOf(values)) {
+    if (image.imageBytes > discBytes) {
       writeOut(summary);
-      return said({"the image runs over the disc by " +
-                   (image.imageBytes - plan::discBytesOf(values)).str() + " bytes"});
+      return said(
+          {"the image runs over the disc by " + (image.imageBytes - discBytes).str() + " bytes"});
     }
   }
   writeOut(summary);

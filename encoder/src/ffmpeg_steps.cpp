@@ -80,9 +80,9 @@ std::string FfmpegSteps::warningsLine() const {
     line += std::string(secondPasses_.empty() ? "" : "; of ") + firstPasses_.summaryText() +
             " in the first passes";
   }
-  FfmpegWarnings all = secondPasses_;
-  all.add(firstPasses_);
-  if (!all.firstOther().empty()) line += " (the first other: \"" + all.firstOther() + "\")";
+  const std::string& firstOther =
+      secondPasses_.firstOther().empty() ? firstPasses_.firstOther() : secondPasses_.firstOther();
+  if (!firstOther.empty()) line += " (the first other: \"" + firstOther + "\")";
   return line;
 }
 
