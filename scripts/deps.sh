@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ libboost-dev googletest libgtest-dev libbenchmark-dev libcli11-dev
+  cmake ninja-build ccache g++ libboost-dev googletest libgtest-dev libbenchmark-dev libcli11-dev
   # the programs read films with libavformat; the tests make their films with ffmpeg and
   # mkvmerge, and check them with python3
   pkg-config libavformat-dev ffmpeg mkvtoolnix python3

@@ -19,21 +19,45 @@ artifacts="$PWD/build/fuzz/artifacts"
 mkdir -p "$artifacts"
 # The registry document fuzzer starts from the settings files' seeds: they are whole documents.
 # The film fuzzer's runs read films of up to a few hundred KB: each may take seconds.
-for fuzzer in form_fuzzer reg_document_fuzzer settings_file_fuzzer film_fuzzer timeline_fuzzer \
-  asked_bitrate_fuzzer; do
-  seeds=${fuzzer%_fuzzer}
+run_fuzzer() {
+  local fuzzer=$1 seeds=${1%_fuzzer} corpus
   [ "$seeds" = reg_document ] && seeds=settings_file
   corpus=$(mktemp -d)
   cp fuzz/corpus/"$seeds"/* "$corpus"/
-  echo "--- $fuzzer for ${fuzz_seconds} s"
+  local status=0
   ./build/fuzz/fuzz/"$fuzzer" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" "$corpus" 2>"$artifacts/$fuzzer.log" || {
-    tail -n 60 "$artifacts/$fuzzer.log"
-    exit 1
-  }
-  grep -E "stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb" "$artifacts/$fuzzer.log"
+    -print_final_stats=1 -artifact_prefix="$artifacts/$fuzzer-" "$corpus" >"$artifacts/$fuzzer.log" 2>&1 ||
+    status=$?
   rm -rf "$corpus"
+  return $status
+}
+# Each fuzzer takes one core for its time; they run side by side, as many at once as there are cores.
+fuzzers=(form_fuzzer reg_document_fuzzer settings_file_fuzzer film_fuzzer timeline_fuzzer
+  asked_bitrate_fuzzer)
+declare -A fuzzer_of_pid=()
+failed=()
+collect_one() {
+  local pid status=0
+  wait -n -p pid "${!fuzzer_of_pid[@]}" || status=$?
+  [ "$status" -eq 0 ] || failed+=("${fuzzer_of_pid[$pid]}")
+  unset "fuzzer_of_pid[$pid]"
+}
+echo "--- ${#fuzzers[@]} fuzzers for ${fuzz_seconds} s each, $(nproc) at a time"
+for fuzzer in "${fuzzers[@]}"; do
+  [ "${#fuzzer_of_pid[@]}" -lt "$(nproc)" ] || collect_one
+  run_fuzzer "$fuzzer" &
+  fuzzer_of_pid[$!]=$fuzzer
 done
+while [ "${#fuzzer_of_pid[@]}" -gt 0 ]; do collect_one; done
+for fuzzer in "${fuzzers[@]}"; do
+  echo "--- $fuzzer"
+  grep -E "stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb" "$artifacts/$fuzzer.log" || true
+done
+for fuzzer in "${failed[@]}"; do
+  echo "FAIL: $fuzzer" >&2
+  tail -n 60 "$artifacts/$fuzzer.log"
+done
+[ "${#failed[@]}" -eq 0 ]
 
 echo "=== clang-tidy on the core"
 run-clang-tidy -p build/fuzz -quiet -j "$(nproc)" "$PWD/core/src/.*" >"$artifacts/clang-tidy.log" 2>&1 || {

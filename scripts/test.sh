@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 # The suites' tests side by side, one on each core; those that share a screen say so.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+# The suites' builds go through ccache, kept between runs: a run after a small change compiles
+# only what changed. The packages are built without it, so that their two builds stay two.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/orvelane/ccache} CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 stage() {
   local started=$SECONDS
@@ -19,7 +23,7 @@ suite() {
   echo "=== $1"
   cmake --preset "$1"
   cmake --build --preset "$1"
-  ctest --preset "$1"
+  ctest --preset "$@"
 }
 
 format() {
@@ -32,11 +36,13 @@ format() {
 }
 
 stage format
-stage suite dev
+# The real encodes run once, in the ASan + UBSan stage: their time is ffmpeg's, and the same
+# code runs there instrumented.
+stage suite dev --label-exclude encodes
 stage suite asan
 echo "=== windows"
 stage bash scripts/windows_tests.sh
 stage bash scripts/hardening_tests.sh
 echo "=== packages"
-stage bash scripts/package_tests.sh
+stage env -u CMAKE_C_COMPILER_LAUNCHER -u CMAKE_CXX_COMPILER_LAUNCHER bash scripts/package_tests.sh
 echo "all tests passed in $SECONDS s"
