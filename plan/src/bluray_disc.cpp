@@ -2,10 +2,10 @@
 #include "orvelane/plan/bluray_disc.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "orvelane/disc/bdmv_sizes.h"
-#include "orvelane/plan/disc_filesystem.h"
 
 namespace orvelane::plan {
 
@@ -83,14 +83,17 @@ std::uint64_t spanTicksAtMost(const PlanFilm& film) {
 }  // namespace
 
 std::string blurayTitle(const PlanFilm& film) {
-  const std::string name = dataFileName(film, Container::M2ts);
-  return name.substr(0, name.size() - 5);
+  const std::filesystem::path path(std::u8string(film.read.path.begin(), film.read.path.end()));
+  const std::u8string stem = path.stem().u8string();
+  return std::string(stem.begin(), stem.end());
 }
 
 int blurayChaptersAtMost(const PlanFilm& film) {
   const Rational seconds = film.spanMicroseconds > 0 ? Rational(film.spanMicroseconds, 1'000'000)
                                                      : Rational(film.runningSeconds);
-  return std::max(kMostOwnChapters, fiveMinuteChapters(seconds));
+  // One every five minutes, the first at the start.
+  const auto fiveMinutes = static_cast<int>(ceilOf(seconds / 300));
+  return std::max(kMostOwnChapters, fiveMinutes);
 }
 
 std::vector<std::string> blurayTree(std::size_t titles) {
