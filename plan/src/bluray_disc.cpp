@@ -176,10 +176,11 @@ DiscOwnBytes blurayOwnBytes(std::span<const PlanFilm> films, std::span<const Int
     }
   }
   const std::vector<std::string> tree = blurayTree(films.size());
-  const std::int64_t filesystem = streamsWritten
-                                      ? udfFilesystemSectors(tree, ownSectors + streamSectors)
-                                      : udfFilesystemSectorsAtMost(tree);
-  own.filesystem = Int128(filesystem) * kSectorBytes;
+  // The most, even once the streams are written: the metadata after the files starts on the next
+  // 32 sectors, so the exact count leaps by 64 KiB as the files grow by a sector, and a
+  // correction aimed at it would never settle. The image is then at most 62 KiB smaller.
+  static_cast<void>(streamSectors);
+  own.filesystem = Int128(udfFilesystemSectorsAtMost(tree)) * kSectorBytes;
   return own;
 }
 

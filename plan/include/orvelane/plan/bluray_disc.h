@@ -11,8 +11,9 @@
 
 // A Blu-ray's own bytes beside its streams: the BDMV's files (with their BACKUP copies) as the
 // disc library writes them, the UDF 2.50 image's filesystem around them, and each file rounded up
-// to whole sectors (a stream to whole aligned units of 6144 bytes). Each is an upper bound before
-// the encode, and exact once the streams' bytes are known but for the entry points, still bounded.
+// to whole sectors (a stream to whole aligned units of 6144 bytes). The filesystem is counted at
+// its most, before the encode and after it; the files exactly once written, the entry points at
+// their most.
 namespace orvelane::plan {
 
 // The film's title on the disc: its file's own name, without the extension.
