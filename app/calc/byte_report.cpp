@@ -81,8 +81,10 @@ void explainBytePlan(std::ostream& out, std::span<const plan::PlanFilm> films,
     const plan::DiscOwnBytes& own = bytes.discOwn;
     out << "Disc's own:       " << own.total().str() << " bytes ("
         << plan::nameOf(values.discFormat) << ": " << own.authoring.str()
-        << " of IFO and BUP files, " << own.filesystem.str() << " of the image's filesystem, "
-        << own.sectorRounding.str() << " of the files' last sectors, at most)\n";
+        << (values.discFormat == plan::DiscFormat::BluRay ? " of BDMV files, "
+                                                          : " of IFO and BUP files, ")
+        << own.filesystem.str() << " of the image's filesystem, " << own.sectorRounding.str()
+        << " of the files' last sectors, at most)\n";
   }
   out << "To fill:          " << bytes.targetBytes().str() << " bytes\n"
       << "Overhead:         " << plan::nameOf(*values.container) << ", "

@@ -105,10 +105,10 @@ std::string helpText() {
          "  --overhead KBPS            container overhead (default: 2)\n"
       << option("--container NAME", containerText())
       << option("--disc-format FORMAT",
-                "files (the default), dvd-video (with --container vob) or data (with mkv, mp4, ts, "
-                "m2ts): plan the disc's image, not only its files: the IFO and BUP files dvdauthor "
-                "writes, the ISO 9660, Joliet and UDF structures, and each file rounded up to "
-                "whole 2048-byte sectors")
+                "files (the default), dvd-video (with --container vob), blu-ray (with m2ts) or "
+                "data (with mkv, mp4, ts, m2ts): plan the disc's image, not only its files: the "
+                "IFO and BUP files dvdauthor writes or the BDMV's files, the ISO 9660, Joliet and "
+                "UDF structures, and each file rounded up to whole 2048-byte sectors")
       << "  --frame-rate RATE          the video's frames a second (25, 30000/1001, 29.97), for\n"
          "                             --container with a film given by --running-time and\n"
          "                             --audio, or instead of the films' own\n"

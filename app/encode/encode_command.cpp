@@ -19,6 +19,7 @@
 #include "orvelane/encoder/process.h"
 #include "orvelane/encoder/progress_report.h"
 #include "orvelane/encoder/stream_fit.h"
+#include "orvelane/plan/bluray_picture.h"
 #include "orvelane/plan/disc_fit.h"
 #include "orvelane/plan/planned_films.h"
 #include "orvelane/program/command_line.h"
@@ -105,11 +106,30 @@ std::variant<std::vector<Disc>, Stop> plannedDiscs(std::span<const plan::PlanFil
   return discs;
 }
 
+// A Blu-ray's film at the pair of frame size and rate its players take nearest its own; or why
+// none is, where only a change of rate would reach one.
+std::optional<Stop> checkBlurayPicture(plan::PlanFilm& film, bool rateChange) {
+  const auto chosen = plan::blurayPictureFor(plan::filmPictureOf(film.read.facts), rateChange);
+  if (const auto* none = std::get_if<plan::NoBlurayRate>(&chosen)) {
+    return Stop{film.read.path + ": " + plan::rateText(none->framesPerSecond) +
+                " frames a second, which is no Blu-ray rate (23.976, 24, 25, 29.97, 50, 59.94) "
+                "nor twice one: give --frame-rate-change to make it " +
+                plan::rateText(none->nearest) +
+                " (frames repeated or dropped, the running time kept), or convert it first"};
+  }
+  film.muxed.framesPerSecond = std::get<plan::BlurayPicture>(chosen).framesPerSecond;
+  return std::nullopt;
+}
+
 std::optional<Stop> checkFilms(std::vector<plan::PlanFilm>& films, plan::Container container,
-                               const plan::PlanValues& values) {
+                               const plan::PlanValues& values, bool rateChange) {
   for (plan::PlanFilm& film : films) {
     if (!film.read.facts.videoFrameRate) return Stop{report::noFrameRateText({film.read.path})};
     if (auto problem = encoder::streamThatDoesNotFit(film.read, container)) return Stop{*problem};
+    if (container == plan::Container::M2ts) {
+      if (auto stop = checkBlurayPicture(film, rateChange)) return stop;
+      continue;
+    }
     if (plan::rowOf(container).encoder == plan::VideoEncoder::Mpeg2) {
       if (values.creditsKbps > 0) {
         return Stop{
@@ -167,6 +187,20 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
   }
 }
 
+// What was changed of each film's picture for a Blu-ray's players, and why.
+std::string blurayPictureLines(const Disc& disc, const encoder::EncodeSettings& settings) {
+  std::string lines;
+  for (std::size_t i = 0; i < disc.films.size(); ++i) {
+    const encoder::EncodeJob job =
+        encoder::jobFor(disc.films[i], disc, disc.files[i], settings, false);
+    if (!job.bluray) continue;
+    const std::string change =
+        plan::blurayPictureChange(plan::filmPictureOf(disc.films[i].read.facts), *job.bluray);
+    if (!change.empty()) lines += report::oneLine(disc.films[i].read.path) + ": " + change + "\n";
+  }
+  return lines;
+}
+
 // Ends as the user's interrupt would, where it was one.
 // The seconds of film the discs after disc i encode, both passes: what the time left counts.
 double laterSeconds(const std::vector<Disc>& discs, std::size_t i) {
@@ -191,7 +225,8 @@ int encodeAll(const Options& options) {
   if (const auto* problem = std::get_if<std::string>(&checked)) return said({*problem, 2});
   plan::PlanValues values = std::get<plan::PlanValues>(checked);
   values.integer = true;
-  const encoder::EncodeSettings settings{*values.container, options.preset.value_or("medium")};
+  const encoder::EncodeSettings settings{*values.container, options.preset.value_or("medium"),
+                                         options.frameRateChange};
   std::string ffmpeg = "ffmpeg";
   encoder::DiscTools tools;
   if (!options.dryRun) {
@@ -207,7 +242,8 @@ int encodeAll(const Options& options) {
   if (const auto* problem = std::get_if<plan::FilmProblem>(&read))
     return said({report::filmProblemText(*problem), report::filmProblemStatus(*problem)});
   auto& films = std::get<std::vector<plan::PlanFilm>>(read);
-  if (auto stop = checkFilms(films, settings.container, values)) return said(*stop);
+  if (auto stop = checkFilms(films, settings.container, values, options.frameRateChange))
+    return said(*stop);
   if (options.discFormat == plan::DiscFormat::DvdVideo) {
     if (const auto mixed = encoder::oneTvStandard(films)) said({*mixed, 0});
   }
@@ -247,7 +283,7 @@ int encodeAll(const Options& options) {
       return stopped(*stop);
     }
     const auto& disc = std::get<encoder::DiscEncoded>(encoded);
-    summary += disc.summary;
+    summary += blurayPictureLines(discs[i], settings) + disc.summary;
     warnings.insert(warnings.end(), disc.warnings.begin(), disc.warnings.end());
     if (options.discFormat == plan::DiscFormat::Files) continue;
     progress.say(label + "making the disc's image");

@@ -13,9 +13,9 @@ namespace orvelane::program {
 
 namespace {
 
-constexpr std::string_view kFlags[] = {"--explain", "--json", "--integer", "--as-typed",
-                                       "--split",   "--help", "--version", "--force",
-                                       "--dry-run", "--quiet"};
+constexpr std::string_view kFlags[] = {"--explain", "--json",  "--integer",          "--as-typed",
+                                       "--split",   "--help",  "--version",          "--force",
+                                       "--dry-run", "--quiet", "--frame-rate-change"};
 
 // The first flag given a value ("--json=no"): a flag is on or absent, never set to something.
 std::optional<std::string> flagWithValue(const std::vector<std::string>& arguments) {
@@ -132,6 +132,7 @@ class Cli11Options {
     app.add_flag("--force", options.force);
     app.add_flag("--dry-run", options.dryRun);
     app.add_flag("--quiet", options.quiet);
+    app.add_flag("--frame-rate-change", options.frameRateChange);
   }
 
   // The options up to optionsEnd; what follows the "--" there is films. An error as GNU tools say

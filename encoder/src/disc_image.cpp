@@ -49,19 +49,10 @@ std::optional<Stop> authorDvd(const DiscTools& tools, const Disc& disc, const fs
   std::vector<DvdTitleFile> titles;
   for (std::size_t i = 0; i < disc.files.size(); ++i) {
     // The film's own chapters, where ffmpeg reads any; else one every five minutes.
-    std::string metadata;
-    if (!tools.ffmpeg.empty()) {
-      const ToolRun chapters = runTool(tools.ffmpeg,
-                                       {"ffmpeg", "-nostdin", "-v", "error", "-i",
-                                        "file:" + disc.films[i].read.path, "-f", "ffmetadata", "-"},
-                                       "ffmpeg");
-      if (chapters.stop && chapters.stop->interrupted()) return chapters.stop;
-      if (!chapters.stop) {
-        for (const std::string& line : chapters.lines)
-          metadata += line + "\n";
-      }
-    }
-    titles.push_back({pathText(disc.files[i].final), chapterList(metadata, planned[i].seconds)});
+    auto metadata = chapterMetadata(tools, disc.films[i].read.path);
+    if (const auto* stop = std::get_if<Stop>(&metadata)) return *stop;
+    titles.push_back({pathText(disc.files[i].final),
+                      chapterList(std::get<std::string>(metadata), planned[i].seconds)});
   }
   const bool pal = disc.films.front().muxed.framesPerSecond == 25;
   const fs::path control = root / "dvdauthor.xml";
@@ -114,8 +105,24 @@ std::vector<std::string> dataImageArguments(const Disc& disc, const std::string&
 
 }  // namespace
 
+std::variant<std::string, Stop> chapterMetadata(const DiscTools& tools, const std::string& film) {
+  std::string metadata;
+  if (tools.ffmpeg.empty()) return metadata;
+  const ToolRun chapters =
+      runTool(tools.ffmpeg,
+              {"ffmpeg", "-nostdin", "-v", "error", "-i", "file:" + film, "-f", "ffmetadata", "-"},
+              "ffmpeg");
+  if (chapters.stop && chapters.stop->interrupted()) return *chapters.stop;
+  if (!chapters.stop) {
+    for (const std::string& line : chapters.lines)
+      metadata += line + "\n";
+  }
+  return metadata;
+}
+
 std::variant<DiscMade, Stop> makeDisc(const DiscTools& tools, plan::DiscFormat format,
                                       const Disc& disc) {
+  if (format == plan::DiscFormat::BluRay) return makeBluray(tools, disc);
   DiscMade made;
   made.image = imagePath(disc);
   const std::string stem = pathText(disc.files.front().final.stem());
@@ -130,6 +137,7 @@ std::variant<DiscMade, Stop> makeDisc(const DiscTools& tools, plan::DiscFormat f
     fs::remove_all(root, error);
     fs::create_directories(root, error);
     if (auto stop = systemStop(root, error)) return *stop;
+    made.authoringName = "IFO and BUP files";
     if (auto stop = authorDvd(tools, disc, root, made)) {
       fs::remove_all(root, error);
       return *stop;

@@ -60,7 +60,8 @@ std::optional<std::string_view> inLatinLetters(char32_t character) {
 
 std::variant<DiscTools, Stop> findDiscTools(plan::DiscFormat format) {
   DiscTools tools;
-  if (format == plan::DiscFormat::Files) return tools;
+  // A Blu-ray's folder and image are written by Orvelane's own disc library.
+  if (format == plan::DiscFormat::Files || format == plan::DiscFormat::BluRay) return tools;
   std::vector<Tool> wanted{{"genisoimage", "genisoimage"}};
   if (format == plan::DiscFormat::DvdVideo)
     wanted.insert(wanted.begin(), {"dvdauthor", "dvdauthor"});
@@ -134,6 +135,10 @@ std::optional<Stop> discOutputsTaken(plan::DiscFormat format, const Disc& disc, 
   if (format == plan::DiscFormat::Files || disc.files.empty() || force) return std::nullopt;
   std::vector<std::filesystem::path> made{imagePath(disc)};
   if (format == plan::DiscFormat::DvdVideo) made.push_back(disc.folder / "VIDEO_TS");
+  if (format == plan::DiscFormat::BluRay) {
+    made.push_back(disc.folder / "BDMV");
+    made.push_back(disc.folder / "CERTIFICATE");
+  }
   for (const std::filesystem::path& path : made) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))
@@ -150,7 +155,8 @@ std::string imageSummary(const DiscMade& made, const Int128& discBytes) {
   text += "The image: " + report::fixed(plan::percentOf(made.imageBytes, discBytes), 2) +
           " % of the disc, " + (discBytes - made.imageBytes).str() +
           " bytes spare; the disc's own " + own.str() + " bytes (";
-  if (made.authoringBytes > 0) text += made.authoringBytes.str() + " of IFO and BUP files, ";
+  if (made.authoringBytes > 0)
+    text += made.authoringBytes.str() + " of " + made.authoringName + ", ";
   text += (own - made.authoringBytes).str() + " of the filesystem and the files' last sectors)\n";
   return text;
 }

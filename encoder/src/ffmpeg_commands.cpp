@@ -68,11 +68,43 @@ std::string scaledTo(const plan::PictureFormat& picture) {
          "'";
 }
 
+std::string fraction(const Rational& value) {
+  const std::string top = boost::multiprecision::numerator(value).str();
+  return denominator(value) == 1 ? top : top + "/" + denominator(value).str();
+}
+
+// The film scaled whole into the Blu-ray frame and boxed in black; its fields scaled apart.
+std::string blurayFilter(const plan::BlurayPicture& picture) {
+  const bool fields = picture.scan == plan::BlurayPicture::Scan::Interlaced;
+  return "fps=" + fraction(picture.framesPerSecond) +
+         ",scale=" + std::to_string(picture.pictureWidth) + ":" +
+         std::to_string(picture.pictureHeight) + (fields ? ":interl=1" : "") +
+         ",pad=" + std::to_string(picture.width) + ":" + std::to_string(picture.height) +
+         ":(ow-iw)/2:(oh-ih)/2,setdar=" + (picture.wide ? "16/9" : "4/3");
+}
+
+// x264's flags for Blu-ray's interlaced pairs: the fields' order, or progressive frames flagged
+// so with their picture structure, which its players read.
+std::string blurayScanParams(const plan::BlurayPicture& picture) {
+  switch (picture.scan) {
+    case plan::BlurayPicture::Scan::Progressive:
+      return {};
+    case plan::BlurayPicture::Scan::Interlaced:
+      return picture.topFieldFirst ? ":tff=1" : ":bff=1";
+    case plan::BlurayPicture::Scan::FakeInterlaced:
+      return ":fake-interlaced=1:pic-struct=1";
+  }
+  return {};
+}
+
 void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
                     const plan::FilmRate& rate) {
   const plan::ContainerRow& row = plan::rowOf(job.container);
   out.insert(out.end(), {"-c:v", std::string(row.encoderName)});
-  if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond)) {
+  const Rational encodedRate = job.bluray ? job.bluray->framesPerSecond : job.framesPerSecond;
+  if (job.bluray) {
+    out.insert(out.end(), {"-vf", blurayFilter(*job.bluray)});
+  } else if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond)) {
     // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
     // take the film's frames as they come, and its log would not match the second pass's.
     out.insert(out.end(),
@@ -83,11 +115,11 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
   out.insert(out.end(), {"-b:v", kbpsArgument(rate.averageKbps)});
   append(out, row.encoderOptionsAfter);
   if (row.encoder == plan::VideoEncoder::X264) {
-    std::string params = zones(rate, job.framesPerSecond);
+    std::string params = zones(rate, encodedRate);
     if (!row.x264Params.empty()) {
-      params += std::string(params.empty() ? "" : ":") +
-                formatParams(row.x264Params, job.framesPerSecond);
+      params += std::string(params.empty() ? "" : ":") + formatParams(row.x264Params, encodedRate);
     }
+    if (job.bluray) params += blurayScanParams(*job.bluray);
     if (!params.empty()) out.insert(out.end(), {"-x264-params", params});
   }
   if (job.limit) {
@@ -143,7 +175,7 @@ std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRat
   // frames of 23.976 on one tick where the film starts a few ms in (AAC's priming), and x264's
   // rate control, timing its buffer by them, then spends a fraction of the bitrate asked. A
   // format's own frame rate takes its ticks, which its filter gives.
-  if (plan::rowOf(job.container).pictures.empty())
+  if (plan::rowOf(job.container).pictures.empty() && !job.bluray)
     out.insert(out.end(), {"-enc_time_base:v", "-1"});
   out.insert(out.end(), {"-pass", std::to_string(pass), "-passlogfile", job.passLog});
   if (pass == 1) {

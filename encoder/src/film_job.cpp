@@ -26,6 +26,11 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   const auto& rate = *film.read.facts.videoFrameRate;
   job.framesPerSecond = plan::Rational(rate.numerator, rate.denominator);
   job.preset = settings.preset;
+  if (settings.container == plan::Container::M2ts) {
+    const auto chosen =
+        plan::blurayPictureFor(plan::filmPictureOf(film.read.facts), settings.frameRateChange);
+    if (const auto* picture = std::get_if<plan::BlurayPicture>(&chosen)) job.bluray = *picture;
+  }
   if (disc.plan.bytes) job.limit = disc.plan.bytes->limit;
   job.passLog =
       pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")

@@ -25,6 +25,13 @@ std::optional<std::string> streamThatDoesNotFit(const plan::FilmRead& film,
           return said + ", whose players do not take it: give it --audio-codec " +
                  std::string(row.audioEncodedAs) + " (the default), or leave it out with --map";
         }
+        // A disc's players read no other subtitles: the track is named, never dropped unsaid.
+        if (std::string_view(kind) == "subtitle" && row.ceiling && codecs.size() == 1) {
+          return said + ", whose " + std::string(row.ceiling->format) + " players take only " +
+                 std::string(codecs.front()) +
+                 " subtitles: leave it out with --map (keep a, or the s:N that are " +
+                 std::string(codecs.front()) + "), or convert it first";
+        }
         return said + "; leave it out with --map, or convert it first";
       }
     }

@@ -25,8 +25,10 @@ constexpr std::array<Words, 9> kMp4Audio{"aac",  "ac3",  "eac3", "mp3", "mp2",
 constexpr std::array<Words, 1> kMp4Subtitles{"mov_text"};
 constexpr std::array<Words, 7> kTsAudio{"aac", "ac3", "eac3", "mp2", "mp3", "dts", "opus"};
 constexpr std::array<Words, 2> kTsSubtitles{"dvb_subtitle", "dvb_teletext"};
-constexpr std::array<Words, 8> kM2tsAudio{"aac", "ac3", "eac3",   "mp2",
-                                          "mp3", "dts", "truehd", "pcm_bluray"};
+// Blu-ray's players take LPCM, AC-3, E-AC-3, DTS (DTS-HD is "dts" to ffmpeg) and TrueHD; only PGS
+// of the subtitles.
+constexpr std::array<Words, 5> kM2tsAudio{"pcm_bluray", "ac3", "eac3", "dts", "truehd"};
+constexpr std::array<Words, 1> kM2tsSubtitles{"hdmv_pgs_subtitle"};
 constexpr std::array<Words, 4> kVobAudio{"ac3", "mp2", "pcm_dvd", "dts"};
 constexpr std::array<Words, 1> kVobSubtitles{"dvd_subtitle"};
 
@@ -83,6 +85,9 @@ const std::array kRows{
         // force-cfr: the H.264 timing of the frame rate, fixed_frame_rate_flag set.
         .x264Params = "bluray-compat=1:slices=4:keyint={keyint}:b-pyramid=strict:force-cfr=1",
         .audioCodecs = kM2tsAudio,
+        .audioEncodedAs = "ac3",
+        .audioMostKbps = 640,
+        .subtitleCodecs = kM2tsSubtitles,
         .ceiling = FormatCeiling{40000, "Blu-ray", 48000, 30000}},
     // A program stream of 10.08 Mbit/s, its video at most 9.8, MPEG-2 MP@ML's buffer of
     // 1,835,008 bits. Its players take AC-3 of up to 448 kbit/s, to which other audio is encoded.

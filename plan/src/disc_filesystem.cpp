@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "orvelane/plan/bluray_disc.h"
 #include "orvelane/utf8.h"
 
 namespace orvelane::plan {
@@ -244,6 +245,10 @@ DiscOwnBytes plannedDiscOwnBytes(DiscFormat format, Container container,
                                  std::span<const PlanFilm> films, const Int128& discBytes) {
   DiscOwnBytes own;
   if (format == DiscFormat::Files) return own;
+  if (format == DiscFormat::BluRay) {
+    const std::vector<Int128> largest(films.size(), discBytes);
+    return blurayOwnBytes(films, largest, false);
+  }
   if (format == DiscFormat::DvdVideo) {
     own.authoring = dvdInfoFileBytes(dvdTitles(films));
     // The VOBs are whole 2048-byte packs; any film may be as long as the disc.
@@ -261,6 +266,7 @@ DiscOwnBytes discOwnBytesOf(DiscFormat format, Container container, std::span<co
                             std::span<const Int128> fileBytes) {
   DiscOwnBytes own;
   if (format == DiscFormat::Files) return own;
+  if (format == DiscFormat::BluRay) return blurayOwnBytes(films, fileBytes, true);
   std::vector<std::int64_t> vobs;
   for (const Int128& bytes : fileBytes) {
     vobs.push_back(dvdVobFiles(bytes));

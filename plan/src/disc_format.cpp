@@ -12,9 +12,9 @@ struct FormatName {
   std::string_view name;
 };
 
-constexpr std::array kNames{FormatName{DiscFormat::Files, "files"},
-                            FormatName{DiscFormat::DvdVideo, "dvd-video"},
-                            FormatName{DiscFormat::Data, "data"}};
+constexpr std::array kNames{
+    FormatName{DiscFormat::Files, "files"}, FormatName{DiscFormat::DvdVideo, "dvd-video"},
+    FormatName{DiscFormat::BluRay, "blu-ray"}, FormatName{DiscFormat::Data, "data"}};
 
 }  // namespace
 
@@ -43,6 +43,8 @@ bool holdsContainer(DiscFormat format, Container container) {
       return true;
     case DiscFormat::DvdVideo:
       return container == Container::Vob;
+    case DiscFormat::BluRay:
+      return container == Container::M2ts;
     case DiscFormat::Data:
       return container != Container::Vob;
   }

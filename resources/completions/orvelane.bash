@@ -45,7 +45,7 @@ _orvelane_values() {
       mapfile -t COMPREPLY < <(compgen -W 'ac3 aac copy' -- "$cur")
       ;;
     --disc-format)
-      mapfile -t COMPREPLY < <(compgen -W 'files dvd-video data' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W 'files dvd-video blu-ray data' -- "$cur")
       ;;
     --credits-bitrate | --credits-length | --min-video | --audio-bitrate)
       COMPREPLY=()
@@ -96,7 +96,7 @@ _orvelane_encode() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --container --disc-format --map --credits-length
       --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset
-      --dry-run --quiet --help
+      --dry-run --quiet --frame-rate-change --help
       --version --' -- "$cur")
     return
   fi

@@ -15,7 +15,8 @@
 #include "orvelane/plan/planned_disc.h"
 
 // The disc made of a disc's encoded files: a DVD-Video's VIDEO_TS folder, authored by dvdauthor,
-// and an image of the disc made by genisoimage, each run through the process layer.
+// and an image of the disc made by genisoimage, each run through the process layer; or a
+// Blu-ray's BDMV folder and UDF image, written by the disc library.
 namespace orvelane::encoder {
 
 struct DiscTools {
@@ -60,10 +61,21 @@ std::vector<std::string> dvdauthorWarnings(std::span<const std::string> lines);
 struct DiscMade {
   std::filesystem::path image;
   Int128 imageBytes;
-  Int128 filesBytes;      // the films' files in it
-  Int128 authoringBytes;  // the IFO and BUP files, for a DVD-Video
+  Int128 filesBytes;          // the films' files in it
+  Int128 authoringBytes;      // the IFO and BUP files, for a DVD-Video; the BDMV's, for a Blu-ray
+  std::string authoringName;  // "IFO and BUP files"
   std::vector<std::string> warnings;
 };
+
+// The film's chapters as ffmpeg's -f ffmetadata writes them; empty where ffmpeg reads none.
+std::variant<std::string, Stop> chapterMetadata(const DiscTools& tools, const std::string& film);
+
+// A title's chapter starts in seconds, from chapterList's "0,5:00,1:02:03.250".
+std::vector<double> chapterSeconds(std::string_view list);
+
+// A Blu-ray, once the disc's .m2ts files are kept: its BDMV and CERTIFICATE folders, written by
+// the disc library with the streams moved into them, and a UDF 2.50 image of them.
+std::variant<DiscMade, Stop> makeBluray(const DiscTools& tools, const Disc& disc);
 
 // Once the disc's files are kept: its VIDEO_TS folder (for a DVD-Video, in place of the VOBs) and
 // its image, in the disc's folder.

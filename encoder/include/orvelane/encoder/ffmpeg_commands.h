@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orvelane/plan/audio_encoding.h"
+#include "orvelane/plan/bluray_picture.h"
 #include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_row.h"
 #include "orvelane/plan/film_rate.h"
@@ -30,7 +31,9 @@ struct EncodeJob {
   std::size_t audioTracks = 0;  // kept; each not encoded is copied
   plan::Container container = plan::Container::Matroska;
   plan::Rational framesPerSecond;  // the film's
-  std::string preset = "medium";   // x264's
+  // For a Blu-ray: the frame size, rate and scan its players take, chosen for the film.
+  std::optional<plan::BlurayPicture> bluray;
+  std::string preset = "medium";  // x264's
   std::optional<plan::PlayerLimit> limit;
   std::string passLog;  // the prefix of the pass logs
   std::string output;

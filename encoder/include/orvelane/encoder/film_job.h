@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "orvelane/encoder/disc_loop.h"
@@ -12,6 +13,8 @@ namespace orvelane::encoder {
 struct EncodeSettings {
   plan::Container container = plan::Container::Matroska;
   std::string preset = "medium";  // x264's
+  // A Blu-ray's film at a rate its players do not take is made at the nearest that they do.
+  bool frameRateChange = false;
 };
 
 // One film's encode, as its commands are made. For a dry run, the commands name the final file

@@ -70,6 +70,8 @@ struct Options {
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
+  // A Blu-ray's film at a rate its players do not take is made at the nearest that they do.
+  bool frameRateChange = false;
 
   bool help = false;
   bool version = false;
