@@ -284,12 +284,20 @@ void putVideoPicture(const AVFormatContext& format, orvelane_media_facts& facts)
     facts.video_sample_aspect_den = shape.den;
   }
   switch (codec.field_order) {
-    case AV_FIELD_PROGRESSIVE: facts.video_field_order = ORVELANE_MEDIA_PROGRESSIVE; break;
+    case AV_FIELD_PROGRESSIVE:
+      facts.video_field_order = ORVELANE_MEDIA_PROGRESSIVE;
+      break;
     case AV_FIELD_TT:
-    case AV_FIELD_TB: facts.video_field_order = ORVELANE_MEDIA_TOP_FIRST; break;
+    case AV_FIELD_TB:
+      facts.video_field_order = ORVELANE_MEDIA_TOP_FIRST;
+      break;
     case AV_FIELD_BB:
-    case AV_FIELD_BT: facts.video_field_order = ORVELANE_MEDIA_BOTTOM_FIRST; break;
-    default: facts.video_field_order = ORVELANE_MEDIA_FIELDS_UNKNOWN; break;
+    case AV_FIELD_BT:
+      facts.video_field_order = ORVELANE_MEDIA_BOTTOM_FIRST;
+      break;
+    default:
+      facts.video_field_order = ORVELANE_MEDIA_FIELDS_UNKNOWN;
+      break;
   }
 }
 

@@ -162,10 +162,17 @@ Picture pictureOf(const orvelane_media_facts& raw) {
   if (raw.video_sample_aspect_num > 0 && raw.video_sample_aspect_den > 0)
     picture.sampleAspect = Fraction{raw.video_sample_aspect_num, raw.video_sample_aspect_den};
   switch (raw.video_field_order) {
-    case ORVELANE_MEDIA_PROGRESSIVE: picture.fields = Picture::Fields::Progressive; break;
-    case ORVELANE_MEDIA_TOP_FIRST: picture.fields = Picture::Fields::TopFirst; break;
-    case ORVELANE_MEDIA_BOTTOM_FIRST: picture.fields = Picture::Fields::BottomFirst; break;
-    default: break;
+    case ORVELANE_MEDIA_PROGRESSIVE:
+      picture.fields = Picture::Fields::Progressive;
+      break;
+    case ORVELANE_MEDIA_TOP_FIRST:
+      picture.fields = Picture::Fields::TopFirst;
+      break;
+    case ORVELANE_MEDIA_BOTTOM_FIRST:
+      picture.fields = Picture::Fields::BottomFirst;
+      break;
+    default:
+      break;
   }
   return picture;
 }

@@ -126,26 +126,27 @@ std::int64_t udfFilesystemSectorsAtMost(std::span<const std::string> tree) {
 }
 
 DiscOwnBytes blurayOwnBytes(std::span<const PlanFilm> films, std::span<const Int128> streamBytes,
-                            bool streamsWritten) {
+                            BlurayCount count) {
+  const bool streamsWritten = count != BlurayCount::Planned;
   DiscOwnBytes own;
   if (films.empty()) return own;
   std::vector<std::string> titles;
   std::vector<disc::FilmCounts> counts;
   for (std::size_t i = 0; i < films.size(); ++i) {
     const PlanFilm& film = films[i];
-    disc::FilmCounts count;
-    count.title = blurayTitle(film);
+    disc::FilmCounts counted;
+    counted.title = blurayTitle(film);
     if (film.read.kept) {
-      count.audioStreams = static_cast<std::uint32_t>(film.read.kept->audio.size());
-      count.subtitleStreams = static_cast<std::uint32_t>(film.read.kept->subtitles.size());
+      counted.audioStreams = static_cast<std::uint32_t>(film.read.kept->audio.size());
+      counted.subtitleStreams = static_cast<std::uint32_t>(film.read.kept->subtitles.size());
     }
-    count.chapters = static_cast<std::uint32_t>(blurayChaptersAtMost(film));
-    count.entryPoints = entryPointsAtMost(film);
+    counted.chapters = static_cast<std::uint32_t>(blurayChaptersAtMost(film));
+    counted.entryPoints = entryPointsAtMost(film);
     const Int128 stream = i < streamBytes.size() ? streamBytes[i] : Int128(0);
-    count.coarseEntries = disc::coarseEntriesAtMost(count.entryPoints, spanTicksAtMost(film),
-                                                    static_cast<std::uint64_t>(stream));
-    titles.push_back(count.title);
-    counts.push_back(count);
+    counted.coarseEntries = disc::coarseEntriesAtMost(counted.entryPoints, spanTicksAtMost(film),
+                                                      static_cast<std::uint64_t>(stream));
+    titles.push_back(counted.title);
+    counts.push_back(counted);
   }
   const std::string discName = titles.front();
   // Each file of its own bytes, and whole sectors of them; the backups are copies.
@@ -156,9 +157,9 @@ DiscOwnBytes blurayOwnBytes(std::span<const PlanFilm> films, std::span<const Int
   };
   add(disc::indexBytes(films.size()), 2);
   add(disc::movieObjectBytes(films.size()), 2);
-  for (const disc::FilmCounts& count : counts) {
-    add(disc::playlistBytes(count), 2);
-    add(disc::clipInfoBytes(count), 2);
+  for (const disc::FilmCounts& film : counts) {
+    add(disc::playlistBytes(film), 2);
+    add(disc::clipInfoBytes(film), 2);
   }
   add(disc::discLibraryBytes(discName, titles), 1);
   own.sectorRounding = Int128(ownSectors) * kSectorBytes - own.authoring;
@@ -176,11 +177,10 @@ DiscOwnBytes blurayOwnBytes(std::span<const PlanFilm> films, std::span<const Int
     }
   }
   const std::vector<std::string> tree = blurayTree(films.size());
-  // The most, even once the streams are written: the metadata after the files starts on the next
-  // 32 sectors, so the exact count leaps by 64 KiB as the files grow by a sector, and a
-  // correction aimed at it would never settle. The image is then at most 62 KiB smaller.
-  static_cast<void>(streamSectors);
-  own.filesystem = Int128(udfFilesystemSectorsAtMost(tree)) * kSectorBytes;
+  const std::int64_t filesystem = count == BlurayCount::Written
+                                      ? udfFilesystemSectors(tree, ownSectors + streamSectors)
+                                      : udfFilesystemSectorsAtMost(tree);
+  own.filesystem = Int128(filesystem) * kSectorBytes;
   return own;
 }
 

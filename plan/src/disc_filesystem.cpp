@@ -247,7 +247,7 @@ DiscOwnBytes plannedDiscOwnBytes(DiscFormat format, Container container,
   if (format == DiscFormat::Files) return own;
   if (format == DiscFormat::BluRay) {
     const std::vector<Int128> largest(films.size(), discBytes);
-    return blurayOwnBytes(films, largest, false);
+    return blurayOwnBytes(films, largest, BlurayCount::Planned);
   }
   if (format == DiscFormat::DvdVideo) {
     own.authoring = dvdInfoFileBytes(dvdTitles(films));
@@ -262,11 +262,18 @@ DiscOwnBytes plannedDiscOwnBytes(DiscFormat format, Container container,
   return own;
 }
 
+DiscOwnBytes discOwnBytesToAim(DiscFormat format, Container container,
+                               std::span<const PlanFilm> films, std::span<const Int128> fileBytes) {
+  if (format == DiscFormat::BluRay)
+    return blurayOwnBytes(films, fileBytes, BlurayCount::WrittenToAim);
+  return discOwnBytesOf(format, container, films, fileBytes);
+}
+
 DiscOwnBytes discOwnBytesOf(DiscFormat format, Container container, std::span<const PlanFilm> films,
                             std::span<const Int128> fileBytes) {
   DiscOwnBytes own;
   if (format == DiscFormat::Files) return own;
-  if (format == DiscFormat::BluRay) return blurayOwnBytes(films, fileBytes, true);
+  if (format == DiscFormat::BluRay) return blurayOwnBytes(films, fileBytes, BlurayCount::Written);
   std::vector<std::int64_t> vobs;
   for (const Int128& bytes : fileBytes) {
     vobs.push_back(dvdVobFiles(bytes));

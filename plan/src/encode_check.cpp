@@ -89,12 +89,15 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
     check.bytes += file.bytes;
   check.discBytes = discBytesOf(values);
   if (films.empty()) return check;
+  // What the next round is aimed by, which may be more than the disc's own bytes are now.
+  Int128 aimedOwn = 0;
   if (values.container) {
     std::vector<Int128> sizes;
     for (const EncodedFile& file : check.files)
       sizes.push_back(file.bytes);
     check.discOwn = discOwnBytesOf(values.discFormat, *values.container, films, sizes);
     check.bytes += check.discOwn.total();
+    aimedOwn = discOwnBytesToAim(values.discFormat, *values.container, films, sizes).total();
   }
 
   EncodeCheck::SecondEncode second;
@@ -118,8 +121,7 @@ std::variant<EncodeCheck, NoVideoToCorrect> checkEncode(std::vector<EncodedFile>
     mainSeconds += one.mainSeconds;
     rewritten.push_back(one);
   }
-  second.targetBytes =
-      check.discBytes - rateControlMarginBytes(check.discBytes) - check.discOwn.total();
+  second.targetBytes = check.discBytes - rateControlMarginBytes(check.discBytes) - aimedOwn;
   const bool largeFile = holdsLargeFiles(values.discMegabytes);
   const auto others = [&](const Rational& kbps) {
     Rational bytes = 0;

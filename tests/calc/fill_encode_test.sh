@@ -83,10 +83,13 @@ echo "1. one film, and a season of two, into each container: 99 to 100 % of the 
 for container in mkv mkvmerge mp4 ts m2ts; do
   model=$container
   [ $container = mkvmerge ] && model=mkv
-  kbps=$("$calc" --disc 16 --container $model --integer "film a.mkv") || { failed "plan $container"; continue; }
+  # Copied as they are, as the hand-made encodes below copy them (Blu-ray's default is AC-3).
+  copied=()
+  [ $container = m2ts ] && copied=(--audio-codec copy)
+  kbps=$("$calc" --disc 16 --container $model "${copied[@]}" --integer "film a.mkv") || { failed "plan $container"; continue; }
   encode "film a.mkv" "$kbps" "alone.$container" $container
   expect_fill "film a alone, $container at $kbps Kbps" $((16 * 1048576)) "alone.$container"
-  kbps=$("$calc" --disc 24 --container $model --integer "film a.mkv" "film b.mkv") ||
+  kbps=$("$calc" --disc 24 --container $model "${copied[@]}" --integer "film a.mkv" "film b.mkv") ||
     { failed "season $container"; continue; }
   encode "film a.mkv" "$kbps" "season a.$container" $container
   encode "film b.mkv" "$kbps" "season b.$container" $container
@@ -188,7 +191,8 @@ echo "5. a Blu-ray: two 5.1 PCM tracks, the transport stream within 48 Mbit/s"
 make -f lavfi -i "testsrc2=size=1280x720:rate=24000/1001,noise=alls=60:allf=t:all_seed=7" \
   -f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.3:seed=2 -t 6 -map 0:v -map 1:a -map 1:a \
   -c:v libx264 -preset ultrafast -qp 0 -c:a pcm_s16le -ac 6 -channel_layout 5.1 bd.mkv
-"$calc" --disc bd --container m2ts --json bd.mkv >bd.json 2>err
+# The PCM copied, as the encode below makes it Blu-ray's.
+"$calc" --disc bd --container m2ts --audio-codec copy --audio-codec copy --json bd.mkv >bd.json 2>err
 kbps=$(sed -n 's/.*"result":"\([0-9]*\)".*/\1/p' bd.json)
 bufsize=$(sed -n 's/.*"bufsizeKbit":\([0-9]*\).*/\1/p' bd.json)
 echo "  held to $kbps Kbps: $(cat err)"

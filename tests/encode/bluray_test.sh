@@ -75,7 +75,7 @@ expect_udf() { # WHAT IMAGE
 }
 
 echo "1. A 720p film at 25 with AAC: 1080i (fake-interlaced), AC-3, its three chapters"
-"$encode" --disc 12 --container m2ts --disc-format blu-ray --preset ultrafast --quiet -o one \
+"$encode" --disc 12 --container m2ts --disc-format blu-ray --preset veryfast --quiet -o one \
   "Seven twenty.mkv" >out 2>err || failed "720p: $(cat out err)"
 cat out
 [ -f "one/Seven twenty.iso" ] || failed "720p: no one/Seven twenty.iso"
@@ -91,7 +91,7 @@ expect_titles "720p image" "one/Seven twenty.iso" "Seven twenty|00:00:06|3"
 expect_stream "720p" one/BDMV/STREAM/00001.m2ts "h264,1920,1080,25/1" "ac3,48000,2,0/0"
 
 echo "2. A 1920x800 film at 23.976 with Opus 5.1: letterboxed 1080p, AC-3 5.1"
-"$encode" --disc 16 --container m2ts --disc-format blu-ray --preset ultrafast --quiet -o scope \
+"$encode" --disc 16 --container m2ts --disc-format blu-ray --preset veryfast --quiet -o scope \
   Scope.mkv >out 2>err || failed "scope: $(cat out err)"
 cat out
 expect_fill "scope" 16 scope/Scope.iso

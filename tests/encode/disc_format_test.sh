@@ -55,7 +55,7 @@ for program in "$encode" "$calc_program"; do
     "$program" --disc 12 --container mkv --disc-format dvd-video "Film one.mkv"
   expect_status 2 "--disc-format data holds mkv, mp4, ts, m2ts files, not vob" \
     "$program" --disc 12 --container vob --disc-format data "Film one.mkv"
-  expect_status 2 "--disc-format: 'bluray' is not one of files, dvd-video, data" \
+  expect_status 2 "--disc-format: 'bluray' is not one of files, dvd-video, blu-ray, data" \
     "$program" --disc 12 --container vob --disc-format bluray "Film one.mkv"
 done
 expect_status 2 "give --container" "$calc_program" --disc 12 --disc-format data "Film one.mkv"

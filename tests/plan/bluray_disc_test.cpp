@@ -45,7 +45,10 @@ TEST(BlurayDisc, ThePlanBeforeTheEncodeIsNeverUnderTheDiscWritten) {
   const std::vector<Int128> streams{Int128(1'000'000'001), Int128(6144 * 1000), Int128(12'345)};
   const DiscOwnBytes after = discOwnBytesOf(DiscFormat::BluRay, Container::M2ts, films, streams);
   EXPECT_GE(before.total(), after.total());
-  EXPECT_EQ(before.filesystem, after.filesystem);
+  EXPECT_LE(after.filesystem, before.filesystem);
+  const DiscOwnBytes aimed = discOwnBytesToAim(DiscFormat::BluRay, Container::M2ts, films, streams);
+  EXPECT_EQ(aimed.filesystem, before.filesystem);
+  EXPECT_EQ(aimed.authoring, after.authoring);
   // The streams padded to whole aligned units: 6143 at most each.
   EXPECT_EQ((after.sectorRounding + after.authoring) % kSectorBytes,
             (Int128(6144) - 1'000'000'001 % 6144 + 6144 - 12'345 % 6144) % kSectorBytes);

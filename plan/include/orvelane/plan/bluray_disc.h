@@ -11,9 +11,8 @@
 
 // A Blu-ray's own bytes beside its streams: the BDMV's files (with their BACKUP copies) as the
 // disc library writes them, the UDF 2.50 image's filesystem around them, and each file rounded up
-// to whole sectors (a stream to whole aligned units of 6144 bytes). The filesystem is counted at
-// its most, before the encode and after it; the files exactly once written, the entry points at
-// their most.
+// to whole sectors (a stream to whole aligned units of 6144 bytes); the chapters and the entry
+// points at their most.
 namespace orvelane::plan {
 
 // The film's title on the disc: its file's own name, without the extension.
@@ -32,8 +31,13 @@ std::int64_t udfFilesystemSectors(std::span<const std::string> tree, std::int64_
 // The most it takes, whatever the files' sectors.
 std::int64_t udfFilesystemSectorsAtMost(std::span<const std::string> tree);
 
-// The streams' bytes: each film's encode, or, before it, the disc's (which none can be over).
+// Before the encode, streamBytes are the disc's (which no film can be over), and the filesystem
+// is taken at its most. Once written, the filesystem is the image's exactly, or at its most for a
+// correction to aim by: the metadata after the files starts on the next 32 sectors, so the
+// exact count leaps by 64 KiB as the files grow by a sector, and a round aimed at it would
+// never settle.
+enum class BlurayCount { Planned, Written, WrittenToAim };
 DiscOwnBytes blurayOwnBytes(std::span<const PlanFilm> films, std::span<const Int128> streamBytes,
-                            bool streamsWritten);
+                            BlurayCount count);
 
 }  // namespace orvelane::plan

@@ -63,6 +63,10 @@ DiscOwnBytes plannedDiscOwnBytes(DiscFormat format, Container container,
 DiscOwnBytes discOwnBytesOf(DiscFormat format, Container container, std::span<const PlanFilm> films,
                             std::span<const Int128> fileBytes);
 
+// What a correction aims the next round by: the same, but a Blu-ray's filesystem at its most.
+DiscOwnBytes discOwnBytesToAim(DiscFormat format, Container container,
+                               std::span<const PlanFilm> films, std::span<const Int128> fileBytes);
+
 // A film's file on a data disc: its own name, with the container's extension.
 std::string dataFileName(const PlanFilm& film, Container container);
 
