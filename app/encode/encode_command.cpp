@@ -2,6 +2,7 @@
 #include "encode_command.h"
 
 #include <cstdio>
+#include <sstream>
 #include <system_error>
 #include <variant>
 
@@ -24,6 +25,7 @@
 #include "orvelane/program/command_line.h"
 #include "orvelane/program/plan_values.h"
 #include "orvelane/report/output_text.h"
+#include "orvelane/report/picture_report.h"
 #include "orvelane/report/plan_messages.h"
 #include "orvelane/report/warnings.h"
 
@@ -247,7 +249,11 @@ int encodeAll(const Options& options) {
       return stopped(*stop);
     }
     const auto& disc = std::get<encoder::DiscEncoded>(encoded);
-    summary += disc.summary;
+    std::ostringstream pictures;
+    report::explainPixels(pictures,
+                          plan::filmPixels(discs[i].films, discs[i].plan, values.container),
+                          values.separator);
+    summary += pictures.str() + disc.summary;
     warnings.insert(warnings.end(), disc.warnings.begin(), disc.warnings.end());
     if (options.discFormat == plan::DiscFormat::Files) continue;
     progress.say(label + "making the disc's image");

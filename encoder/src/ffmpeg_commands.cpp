@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orvelane/encoder/process.h"
+#include "orvelane/plan/bits_per_pixel.h"
 #include "orvelane/plan/container_row.h"
 
 namespace orvelane::encoder {
@@ -72,7 +73,7 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
                     const plan::FilmRate& rate) {
   const plan::ContainerRow& row = plan::rowOf(job.container);
   out.insert(out.end(), {"-c:v", std::string(row.encoderName)});
-  if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond)) {
+  if (const plan::PictureFormat* picture = encoder::pictureFor(row, job.framesPerSecond)) {
     // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
     // take the film's frames as they come, and its log would not match the second pass's.
     out.insert(out.end(),
@@ -109,17 +110,11 @@ void formatArguments(std::vector<std::string>& out, plan::Container container) {
 
 const plan::PictureFormat* pictureFor(const plan::ContainerRow& row,
                                       const Rational& filmFramesPerSecond) {
-  if (row.pictures.empty()) return nullptr;
-  // The first whose rate is the film's, or half of it; else the last, which takes every rate.
-  for (const plan::PictureFormat& picture : row.pictures) {
-    const Rational rate = picture.rate();
-    if (filmFramesPerSecond == rate || filmFramesPerSecond == 2 * rate) return &picture;
-  }
-  return &row.pictures.back();
+  return plan::pictureFor(row, filmFramesPerSecond);
 }
 
 Rational encodedFrameRate(plan::Container container, const Rational& filmFramesPerSecond) {
-  const plan::PictureFormat* picture = pictureFor(plan::rowOf(container), filmFramesPerSecond);
+  const plan::PictureFormat* picture = encoder::pictureFor(plan::rowOf(container), filmFramesPerSecond);
   return picture ? picture->rate() : filmFramesPerSecond;
 }
 

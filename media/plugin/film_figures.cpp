@@ -270,6 +270,37 @@ void putVideoFrameRate(FilmFile& film, orvelane_media_facts& facts) {
   }
 }
 
+// The first video stream's picture: its size, its pixels' shape and its field order.
+void putVideoPicture(const AVFormatContext& format, orvelane_media_facts& facts) {
+  const AVStream* video = firstVideo(format);
+  if (video == nullptr) return;
+  const AVCodecParameters& codec = *video->codecpar;
+  facts.video_width = codec.width > 0 ? codec.width : 0;
+  facts.video_height = codec.height > 0 ? codec.height : 0;
+  const AVRational shape =
+      video->sample_aspect_ratio.num > 0 ? video->sample_aspect_ratio : codec.sample_aspect_ratio;
+  if (shape.num > 0 && shape.den > 0) {
+    facts.video_sample_aspect_num = shape.num;
+    facts.video_sample_aspect_den = shape.den;
+  }
+  switch (codec.field_order) {
+    case AV_FIELD_PROGRESSIVE:
+      facts.video_field_order = ORVELANE_MEDIA_PROGRESSIVE;
+      break;
+    case AV_FIELD_TT:
+    case AV_FIELD_TB:
+      facts.video_field_order = ORVELANE_MEDIA_TOP_FIRST;
+      break;
+    case AV_FIELD_BB:
+    case AV_FIELD_BT:
+      facts.video_field_order = ORVELANE_MEDIA_BOTTOM_FIRST;
+      break;
+    default:
+      facts.video_field_order = ORVELANE_MEDIA_FIELDS_UNKNOWN;
+      break;
+  }
+}
+
 }  // namespace
 
 void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellation,
@@ -298,6 +329,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     return;
   }
   putVideoFrameRate(film, facts);
+  putVideoPicture(film.format(), facts);
   std::vector<StreamFigure> audio =
       wantAudio ? streamFigures(film, AVMEDIA_TYPE_AUDIO) : std::vector<StreamFigure>();
   if (tooMany(audio, facts.audio_problem)) wantAudio = false;

@@ -157,6 +157,26 @@ void spreadOver(orvelane_media_facts& raw, std::int64_t seconds) {
   raw.audio_problem = ORVELANE_MEDIA_NO_PROBLEM;
 }
 
+Picture pictureOf(const orvelane_media_facts& raw) {
+  Picture picture{raw.video_width, raw.video_height, std::nullopt, Picture::Fields::Unknown};
+  if (raw.video_sample_aspect_num > 0 && raw.video_sample_aspect_den > 0)
+    picture.sampleAspect = Fraction{raw.video_sample_aspect_num, raw.video_sample_aspect_den};
+  switch (raw.video_field_order) {
+    case ORVELANE_MEDIA_PROGRESSIVE:
+      picture.fields = Picture::Fields::Progressive;
+      break;
+    case ORVELANE_MEDIA_TOP_FIRST:
+      picture.fields = Picture::Fields::TopFirst;
+      break;
+    case ORVELANE_MEDIA_BOTTOM_FIRST:
+      picture.fields = Picture::Fields::BottomFirst;
+      break;
+    default:
+      break;
+  }
+  return picture;
+}
+
 FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted wanted) {
   FilmFacts facts;
   facts.container = text(raw.container);
@@ -165,6 +185,7 @@ FilmFacts factsOf(const std::string& path, orvelane_media_facts raw, Wanted want
   facts.unidentifiedStreams.assign(raw.unidentified, raw.unidentified + unidentified);
   if (raw.video_frame_rate_num > 0 && raw.video_frame_rate_den > 0)
     facts.videoFrameRate = Fraction{raw.video_frame_rate_num, raw.video_frame_rate_den};
+  if (raw.video_width > 0 && raw.video_height > 0) facts.picture = pictureOf(raw);
   if (raw.duration_us > 0) {
     facts.runningSeconds = wholeSeconds(raw.duration_us);
     facts.spanMicroseconds = raw.duration_us;

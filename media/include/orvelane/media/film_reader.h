@@ -40,6 +40,14 @@ struct Weight {
   std::int64_t videoBytesAfterSplit = 0;  // where Wanted::videoSplitMicroseconds was given
 };
 
+// The first video stream's picture, as its header states it.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::optional<Fraction> sampleAspect;  // its pixels' shape, where stated
+  enum class Fields { Unknown, Progressive, TopFirst, BottomFirst } fields = Fields::Unknown;
+};
+
 struct FilmFacts {
   std::string container;                         // what the file is, in libavformat's words
   std::optional<std::int64_t> runningSeconds;    // rounded up to the whole second
@@ -57,6 +65,7 @@ struct FilmFacts {
   std::vector<AudioStream> subtitles;
   std::string subtitleProblem;
   std::optional<Fraction> videoFrameRate;  // the first video stream's frames a second
+  std::optional<Picture> picture;          // where the film has a video stream of known size
   std::optional<Weight> weight;            // where asked for
 };
 

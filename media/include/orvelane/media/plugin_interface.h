@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define ORVELANE_MEDIA_INTERFACE_VERSION 8u
+#define ORVELANE_MEDIA_INTERFACE_VERSION 9u
 #define ORVELANE_MEDIA_MOST_AUDIO_STREAMS 64
 #define ORVELANE_MEDIA_TEXT_SIZE 256
 /* The largest figure given: 18 digits, what the calculator's fields hold. */
@@ -107,6 +107,22 @@ struct orvelane_media_facts {
      after its first packet are also given (an encode's credits). 0 for none. */
   int64_t video_split_us;
   int64_t video_bytes_after_split;
+  /* The first video stream's coded picture in pixels, 0 where unknown; its pixels' shape (the
+     sample aspect ratio), 0/0 where unstated; and its field order as the codec states it
+     (orvelane_media_field_order). */
+  int32_t video_width;
+  int32_t video_height;
+  int32_t video_sample_aspect_num;
+  int32_t video_sample_aspect_den;
+  int32_t video_field_order;
+};
+
+/* libavcodec's field orders, as far as a plan needs them. */
+enum orvelane_media_field_order {
+  ORVELANE_MEDIA_FIELDS_UNKNOWN = 0,
+  ORVELANE_MEDIA_PROGRESSIVE = 1,
+  ORVELANE_MEDIA_TOP_FIRST = 2,
+  ORVELANE_MEDIA_BOTTOM_FIRST = 3
 };
 
 /* Called now and then while a file is read through, with the share read so far (0 to 1).
