@@ -50,41 +50,74 @@ std::string formatParams(std::string_view params, const Rational& framesPerSecon
   return text;
 }
 
-std::string scaledTo(const plan::PictureFormat& picture) {
+std::string scaledTo(const plan::PictureFormat& picture, int width, bool interlaced) {
   const std::string fps =
       picture.rateDenominator == 1
           ? std::to_string(picture.rateNumerator)
           : std::to_string(picture.rateNumerator) + "/" + std::to_string(picture.rateDenominator);
-  const std::string width = std::to_string(picture.width);
+  const std::string frameWidth = std::to_string(picture.width);
+  const std::string scaledWidth = std::to_string(width);
   const std::string height = std::to_string(picture.height);
-  if (!picture.shownAsStandardOrWide) return "fps=" + fps + ",scale=" + width + ":" + height;
+  // Fields kept apart, each scaled by itself.
+  const std::string fields = interlaced ? ":interl=1" : "";
+  if (!picture.shownAsStandardOrWide)
+    return "fps=" + fps + ",scale=" + scaledWidth + ":" + height + fields;
   // The shown shape, 16:9 or 4:3, whichever is nearer the film's (1.54 lies between them by
-  // ratio); the film scaled into it whole, its display aspect kept, and the rest black.
+  // ratio); the film scaled into it whole, its display aspect kept, and the rest black. A half
+  // frame is shown at the same shape: its pixels are twice as wide.
   // Quoted, the expressions' commas are theirs, not the filter chain's.
   const std::string shape = "if(gt(dar,1.54),16/9,4/3)";
   const std::string wider = "gt(dar," + shape + ")";
-  return "fps=" + fps + ",scale=w='if(" + wider + "," + width + ",trunc(" + width + "*dar/" +
-         shape + "/2)*2)':h='if(" + wider + ",trunc(" + height + "*" + shape + "/dar/2)*2," +
-         height + ")',pad=" + width + ":" + height + ":(ow-iw)/2:(oh-ih)/2,setdar=r='" + shape +
-         "'";
+  const std::string pad = width == picture.width ? frameWidth : scaledWidth;
+  return "fps=" + fps + ",scale=w='if(" + wider + "," + scaledWidth + ",trunc(" + scaledWidth +
+         "*dar/" + shape + "/2)*2)':h='if(" + wider + ",trunc(" + height + "*" + shape +
+         "/dar/2)*2," + height + ")'" + fields + ",pad=" + pad + ":" + height +
+         ":(ow-iw)/2:(oh-ih)/2,setdar=r='" + shape + "'";
 }
 
-void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
-                    const plan::FilmRate& rate) {
+}  // namespace
+
+std::string videoFilters(const EncodeJob& job) {
   const plan::ContainerRow& row = plan::rowOf(job.container);
-  out.insert(out.end(), {"-c:v", std::string(row.encoderName)});
-  if (const plan::PictureFormat* picture = encoder::pictureFor(row, job.framesPerSecond)) {
-    // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
-    // take the film's frames as they come, and its log would not match the second pass's.
-    out.insert(out.end(),
-               {"-vf", scaledTo(*picture), "-g", std::to_string(picture->keyframeFrames)});
+  const plan::PicturePlan& picture = job.picture;
+  std::vector<std::string> filters;
+  // Frames made whole before a crop, whose rows would otherwise split the fields.
+  if (picture.deinterlace) filters.emplace_back("bwdif=mode=send_frame");
+  if (const auto& crop = picture.crop) {
+    filters.push_back("crop=" + std::to_string(crop->width) + ":" + std::to_string(crop->height) +
+                      ":" + std::to_string(crop->x) + ":" + std::to_string(crop->y));
   }
+  const plan::PictureFormat* format = pictureFor(row, job.framesPerSecond);
+  if (format) {
+    const int width = picture.scale ? picture.scale->width : format->width;
+    filters.push_back(scaledTo(*format, width, picture.keepInterlaced));
+  } else if (const auto& scale = picture.scale) {
+    filters.push_back("scale=" + std::to_string(scale->width) + ":" +
+                      std::to_string(scale->height) + ",setsar=1");
+  }
+  std::string chain;
+  for (const std::string& filter : filters)
+    chain += (chain.empty() ? "" : ",") + filter;
+  return chain;
+}
+
+namespace {
+
+// From the keyframes on: what both the passes and the samples give the encoder.
+void encoderArguments(std::vector<std::string>& out, const EncodeJob& job, const Rational& kbps,
+                      const std::string& zonesText) {
+  const plan::ContainerRow& row = plan::rowOf(job.container);
+  if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond))
+    out.insert(out.end(), {"-g", std::to_string(picture->keyframeFrames)});
+  // MPEG-2 coded as fields, in the source's order, as a DVD carries an interlaced film.
+  if (job.picture.keepInterlaced && row.encoder == plan::VideoEncoder::Mpeg2)
+    out.insert(out.end(), {"-flags", "+ilme+ildct", "-top", job.picture.topFieldFirst ? "1" : "0"});
   if (row.encoder == plan::VideoEncoder::X264) out.insert(out.end(), {"-preset", job.preset});
   append(out, row.encoderOptionsBefore);
-  out.insert(out.end(), {"-b:v", kbpsArgument(rate.averageKbps)});
+  out.insert(out.end(), {"-b:v", kbpsArgument(kbps)});
   append(out, row.encoderOptionsAfter);
   if (row.encoder == plan::VideoEncoder::X264) {
-    std::string params = zones(rate, job.framesPerSecond);
+    std::string params = zonesText;
     if (!row.x264Params.empty()) {
       params += std::string(params.empty() ? "" : ":") +
                 formatParams(row.x264Params, job.framesPerSecond);
@@ -95,6 +128,16 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
     out.insert(out.end(), {"-maxrate", std::to_string(job.limit->maxrateKbps) + "k", "-bufsize",
                            std::to_string(job.limit->ceiling.bufferKbit) + "k"});
   }
+}
+
+void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
+                    const plan::FilmRate& rate) {
+  out.insert(out.end(), {"-c:v", std::string(plan::rowOf(job.container).encoderName)});
+  // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
+  // take the film's frames as they come, and its log would not match the second pass's.
+  if (const std::string filters = videoFilters(job); !filters.empty())
+    out.insert(out.end(), {"-vf", filters});
+  encoderArguments(out, job, rate.averageKbps, zones(rate, job.framesPerSecond));
 }
 
 void formatArguments(std::vector<std::string>& out, plan::Container container) {
@@ -108,13 +151,15 @@ void formatArguments(std::vector<std::string>& out, plan::Container container) {
 
 }  // namespace
 
-const plan::PictureFormat* pictureFor(const plan::ContainerRow& row,
-                                      const Rational& filmFramesPerSecond) {
-  return plan::pictureFor(row, filmFramesPerSecond);
+std::vector<std::string> videoEncoderArguments(const EncodeJob& job, const Rational& kbps) {
+  std::vector<std::string> out{"-c:v", std::string(plan::rowOf(job.container).encoderName)};
+  encoderArguments(out, job, kbps, {});
+  return out;
 }
 
 Rational encodedFrameRate(plan::Container container, const Rational& filmFramesPerSecond) {
-  const plan::PictureFormat* picture = encoder::pictureFor(plan::rowOf(container), filmFramesPerSecond);
+  const plan::PictureFormat* picture =
+      pictureFor(plan::rowOf(container), filmFramesPerSecond);
   return picture ? picture->rate() : filmFramesPerSecond;
 }
 

@@ -31,6 +31,7 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
       pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")
                       : file.passLog);
   job.output = pathText(dryRun ? file.final : file.temporary);
+  job.picture = film.picture;
   return job;
 }
 
