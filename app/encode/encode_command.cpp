@@ -305,8 +305,7 @@ int encodeAll(const Options& options) {
     }
     const auto& disc = std::get<encoder::DiscEncoded>(encoded);
     std::ostringstream pixels;
-    report::explainPixels(pixels,
-                          plan::filmPixels(discs[i].films, discs[i].plan, values.container),
+    report::explainPixels(pixels, plan::filmPixels(discs[i].films, discs[i].plan, values.container),
                           values.separator);
     summary +=
         pictureSummary(films, discs[i], pictures, encodeSeconds) + pixels.str() + disc.summary;

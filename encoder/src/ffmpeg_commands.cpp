@@ -158,8 +158,7 @@ std::vector<std::string> videoEncoderArguments(const EncodeJob& job, const Ratio
 }
 
 Rational encodedFrameRate(plan::Container container, const Rational& filmFramesPerSecond) {
-  const plan::PictureFormat* picture =
-      pictureFor(plan::rowOf(container), filmFramesPerSecond);
+  const plan::PictureFormat* picture = pictureFor(plan::rowOf(container), filmFramesPerSecond);
   return picture ? picture->rate() : filmFramesPerSecond;
 }
 
