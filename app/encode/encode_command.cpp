@@ -201,17 +201,19 @@ double laterSeconds(const std::vector<Disc>& discs, std::size_t i) {
 std::string pictureSummary(std::span<const plan::PlanFilm> films, const Disc& disc,
                            std::span<const PictureSettled> pictures, double encodeSeconds) {
   std::string text;
-  double sampling = 0;
+  double sampling = 0, looking = 0;
   for (const plan::PlanFilm& film : disc.films) {
     const PictureSettled& picture = pictures[static_cast<std::size_t>(&film - films.data())];
     text += picture.summary;
     sampling += picture.samplingSeconds;
+    looking += picture.lookingSeconds;
   }
   if (sampling > 0 && encodeSeconds > 0) {
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line,
-                  "Sampling the sizes took %.1f s: %.1f %% of the encode's %.1f s\n", sampling,
-                  100 * sampling / encodeSeconds, encodeSeconds);
+                  "Sampling the sizes took %.1f s: %.1f %% of the encode's %.1f s (the crop and "
+                  "field checks %.1f s more)\n",
+                  sampling, 100 * sampling / encodeSeconds, encodeSeconds, looking);
     text += line;
   }
   return text;
@@ -251,6 +253,8 @@ int encodeAll(const Options& options) {
   // A dry run measures the borders and fields too, where it finds ffmpeg: it only decodes.
   std::optional<encoder::FfmpegLines> runner;
   if (!options.dryRun) {
+    // From the first measure on, Ctrl-C stops ffmpeg and removes what it left.
+    encoder::noteInterrupts();
     runner = encoder::ffmpegLines(ffmpeg);
   } else if (const auto found = findFfmpegProgram()) {
     runner = encoder::ffmpegLines(encoder::pathText(*found));
@@ -277,7 +281,6 @@ int encodeAll(const Options& options) {
     return 0;
   }
 
-  encoder::noteInterrupts();
   if (auto stop = checkCopies(ffmpeg, discs, settings)) return stopped(*stop);
   using Mode = encoder::ProgressReport::Mode;
   encoder::ProgressReport progress(options.quiet     ? Mode::Quiet

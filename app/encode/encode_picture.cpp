@@ -127,7 +127,8 @@ std::vector<PictureSettled> settleFields(std::vector<plan::PlanFilm>& films,
     }
     PictureSettled one;
     one.commands = found.commands;
-    if (run || !found.commands.empty()) one.summary = fieldsSummary(film, found, options);
+    one.lookingSeconds = found.seconds;
+    if (run) one.summary = fieldsSummary(film, found, options);
     settled.push_back(std::move(one));
   }
   return settled;

@@ -23,7 +23,8 @@ std::variant<encoder::PictureOptions, std::string> pictureOptionsOf(
 struct PictureSettled {
   std::string summary;
   std::vector<std::vector<std::string>> commands;  // the analysis's and the samples'
-  double samplingSeconds = 0;
+  double lookingSeconds = 0;                       // cropdetect's and idet's
+  double samplingSeconds = 0;                      // the sizes' samples
 };
 
 // The crop and the fields of each film, in the films' order; run: none for a dry run without

@@ -81,6 +81,7 @@ PictureFound findPicture(const plan::PlanFilm& film, const PictureOptions& optio
   const bool fieldsAuto = options.deinterlace == PictureOptions::Deinterlace::Auto;
   if (!film.read.facts.picture || (!cropAuto && !fieldsAuto)) return found;
   found.samples = analysisSamples(mainSeconds(film));
+  const auto started = std::chrono::steady_clock::now();
   std::vector<std::optional<plan::PicturePlan::Crop>> crops;
   for (const Sample& sample : found.samples) {
     found.commands.push_back(analysisArguments(film.read.path, sample));
@@ -94,6 +95,7 @@ PictureFound findPicture(const plan::PlanFilm& film, const PictureOptions& optio
     found.fields.progressive += counts.progressive;
     found.fields.undetermined += counts.undetermined;
   }
+  found.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const FrameSize source{film.read.facts.picture->width, film.read.facts.picture->height};
   if (cropAuto) found.crop = steadyCrop(crops, source);
   found.interlaced = decisivelyInterlaced(found.fields);
@@ -143,25 +145,38 @@ std::vector<std::string> referenceArguments(const EncodeJob& job, std::span<cons
   return out;
 }
 
-std::vector<std::string> sampleArguments(const EncodeJob& job, const std::string& reference,
-                                         const plan::Rational& kbps, int pass,
-                                         const std::string& passLog, const std::string& output) {
+std::vector<std::string> sampleArguments(std::span<const EncodeJob> jobs,
+                                         const std::string& reference, const plan::Rational& kbps,
+                                         int pass, std::span<const std::string> passLogs,
+                                         std::span<const std::string> outputs) {
   std::vector<std::string> out = head();
   out[5] = "warning";
   out.insert(out.end(), {"-i", "file:" + reference});
-  // Cropped and deinterlaced already: the size and a disc format's frame remain.
-  EncodeJob sized = job;
-  sized.picture.crop.reset();
-  sized.picture.deinterlace = false;
-  if (const std::string filters = videoFilters(sized); !filters.empty())
-    out.insert(out.end(), {"-vf", filters});
-  const std::vector<std::string> encoder = videoEncoderArguments(job, kbps);
-  out.insert(out.end(), encoder.begin(), encoder.end());
-  out.insert(out.end(), {"-pass", std::to_string(pass), "-passlogfile", passLog, "-an", "-sn"});
-  if (pass == 1) {
-    out.insert(out.end(), {"-f", "null", nullDevice()});
-  } else {
-    out.insert(out.end(), {"-f", "matroska", "file:" + output});
+  // One decode for every size: the reference split, each branch scaled for its encoder. Cropped
+  // and deinterlaced already: the size and a disc format's frame remain.
+  std::string graph = "[0:v]split=" + std::to_string(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    graph += "[in" + std::to_string(i) + "]";
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    EncodeJob sized = jobs[i];
+    sized.picture.crop.reset();
+    sized.picture.deinterlace = false;
+    const std::string filters = videoFilters(sized);
+    graph += ";[in" + std::to_string(i) + "]" + (filters.empty() ? "null" : filters) + "[v" +
+             std::to_string(i) + "]";
+  }
+  out.insert(out.end(), {"-filter_complex", graph});
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    out.insert(out.end(), {"-map", "[v" + std::to_string(i) + "]"});
+    const std::vector<std::string> encoder = videoEncoderArguments(jobs[i], kbps);
+    out.insert(out.end(), encoder.begin(), encoder.end());
+    out.insert(out.end(),
+               {"-pass", std::to_string(pass), "-passlogfile", passLogs[i], "-an", "-sn"});
+    if (pass == 1) {
+      out.insert(out.end(), {"-f", "null", nullDevice()});
+    } else {
+      out.insert(out.end(), {"-f", "matroska", "file:" + outputs[i]});
+    }
   }
   return out;
 }
@@ -224,30 +239,29 @@ SizeChoice chooseSize(const plan::PlanFilm& film, const EncodeJob& job, const pl
     choice.note = "its samples could not be read: the source's size kept";
     return choice;
   }
+  std::vector<EncodeJob> candidates;
+  std::vector<std::string> passLogs, encoded;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     EncodeJob candidate = job;
     // The source's own size is no scale at all, but for a disc format's frame.
     candidate.picture.scale.reset();
     if (i > 0 || job.container == plan::Container::Vob) candidate.picture.scale = sizes[i];
+    candidates.push_back(candidate);
     const std::string name = "size-" + std::to_string(i);
-    const std::string passLog = pathText(folder / (name + "-pass"));
-    const std::string encoded = pathText(folder / (name + ".mkv"));
-    std::vector<std::vector<std::string>> commands{
-        sampleArguments(candidate, reference, kbps, 1, passLog, encoded),
-        sampleArguments(candidate, reference, kbps, 2, passLog, encoded),
-        ssimArguments(candidate, reference, encoded, display)};
-    for (const auto& command : commands)
-      choice.commands.push_back(command);
-    if (!run) continue;
-    bool done = true;
-    for (const auto& command : commands) {
-      lines.clear();
-      if (!(*run)(command, lines)) {
-        done = false;
-        break;
-      }
+    passLogs.push_back(pathText(folder / (name + "-pass")));
+    encoded.push_back(pathText(folder / (name + ".mkv")));
+  }
+  for (const int pass : {1, 2}) {
+    choice.commands.push_back(
+        sampleArguments(candidates, reference, kbps, pass, passLogs, encoded));
+    if (run && !(*run)(choice.commands.back(), lines)) {
+      choice.note = "its samples could not be encoded: the source's size kept";
+      return choice;
     }
-    if (done) choice.sizes[i].ssim = ssimOfLines(lines);
+  }
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    choice.commands.push_back(ssimArguments(candidates[i], reference, encoded[i], display));
+    if (run && (*run)(choice.commands.back(), lines)) choice.sizes[i].ssim = ssimOfLines(lines);
   }
   choice.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -31,6 +31,7 @@ struct PictureFound {
   FieldCounts fields;
   bool interlaced = false;
   std::vector<std::vector<std::string>> commands;  // as run, for --dry-run
+  double seconds = 0;                              // what looking took, on the clock
 };
 
 // The samples cropdetect and idet read: decoding alone, a fraction of an encode, so up to a
@@ -51,10 +52,12 @@ plan::PicturePlan picturePlanOf(const PictureFound& found, const PictureOptions&
 // losslessly: what each size is encoded from and measured against.
 std::vector<std::string> referenceArguments(const EncodeJob& job, std::span<const Sample> samples,
                                             const std::string& output);
-// A size's samples encoded from the reference, both passes as the film's are, into output.
-std::vector<std::string> sampleArguments(const EncodeJob& job, const std::string& reference,
-                                         const plan::Rational& kbps, int pass,
-                                         const std::string& passLog, const std::string& output);
+// Every size's samples encoded from the reference in one run, pass 1 or 2 as the film's are,
+// each with its pass log and into its output.
+std::vector<std::string> sampleArguments(std::span<const EncodeJob> jobs,
+                                         const std::string& reference, const plan::Rational& kbps,
+                                         int pass, std::span<const std::string> passLogs,
+                                         std::span<const std::string> outputs);
 // The encoded samples against the reference, both at the display size, by SSIM.
 std::vector<std::string> ssimArguments(const EncodeJob& job, const std::string& reference,
                                        const std::string& encoded, plan::FrameSize display);
