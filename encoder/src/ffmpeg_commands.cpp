@@ -55,7 +55,6 @@ std::string scaledTo(const plan::PictureFormat& picture, int width, bool interla
       picture.rateDenominator == 1
           ? std::to_string(picture.rateNumerator)
           : std::to_string(picture.rateNumerator) + "/" + std::to_string(picture.rateDenominator);
-  const std::string frameWidth = std::to_string(picture.width);
   const std::string scaledWidth = std::to_string(width);
   const std::string height = std::to_string(picture.height);
   // Fields kept apart, each scaled by itself.
@@ -68,10 +67,9 @@ std::string scaledTo(const plan::PictureFormat& picture, int width, bool interla
   // Quoted, the expressions' commas are theirs, not the filter chain's.
   const std::string shape = "if(gt(dar,1.54),16/9,4/3)";
   const std::string wider = "gt(dar," + shape + ")";
-  const std::string pad = width == picture.width ? frameWidth : scaledWidth;
   return "fps=" + fps + ",scale=w='if(" + wider + "," + scaledWidth + ",trunc(" + scaledWidth +
          "*dar/" + shape + "/2)*2)':h='if(" + wider + ",trunc(" + height + "*" + shape +
-         "/dar/2)*2," + height + ")'" + fields + ",pad=" + pad + ":" + height +
+         "/dar/2)*2," + height + ")'" + fields + ",pad=" + scaledWidth + ":" + height +
          ":(ow-iw)/2:(oh-ih)/2,setdar=r='" + shape + "'";
 }
 

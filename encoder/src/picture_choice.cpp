@@ -75,13 +75,18 @@ std::optional<Crop> cropNamed(std::string_view text) {
   return Crop{values[0], values[1], values[2], values[3]};
 }
 
+// Decoding the encoded samples and the reference, scaling both to the display size and comparing
+// them, with each run's start and the lossless reference shared out: as measured on a 720p
+// film, about one and a half passes over the samples at the source's size.
+constexpr double kMeasureCost = 1.5;
+
 double sampleBudgetSeconds(double filmSeconds, FrameSize source,
                            std::span<const FrameSize> candidates) {
   const double sourcePixels = static_cast<double>(source.width) * source.height;
   if (sourcePixels <= 0 || filmSeconds <= 0) return 0;
   double perSecond = 0;
   for (const FrameSize size : candidates)
-    perSecond += 2 * static_cast<double>(size.width) * size.height / sourcePixels + 0.5;
+    perSecond += 2 * static_cast<double>(size.width) * size.height / sourcePixels + kMeasureCost;
   if (perSecond <= 0) return 0;
   return 0.1 * 2 * filmSeconds / perSecond;
 }

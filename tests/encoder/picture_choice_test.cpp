@@ -116,7 +116,7 @@ TEST(PictureChoice, SamplesFitATenthOfTheEncode) {
   const std::vector<FrameSize> sizes{{1920, 1080}, {1280, 720}, {640, 360}};
   // Two passes over two hours at 1080p against two passes and a measure of each size.
   const double budget = sampleBudgetSeconds(7200, {1920, 1080}, sizes);
-  const double cost = budget * ((2 + 0.5) + (2 * 4.0 / 9 + 0.5) + (2 * 1.0 / 9 + 0.5));
+  const double cost = budget * ((2 + 1.5) + (2 * 4.0 / 9 + 1.5) + (2 * 1.0 / 9 + 1.5));
   EXPECT_NEAR(cost, 0.1 * 2 * 7200, 1e-6);
   const std::vector<Sample> samples = samplesOver(7200, budget);
   ASSERT_EQ(samples.size(), 8U);

@@ -37,9 +37,9 @@ struct Sample {
 };
 
 // The seconds of film each candidate's samples may take so that sampling costs at most a tenth
-// of the film's own encode: both passes over the film at the source's size, against both passes
-// over the samples at each candidate's size and their measure (a decode at the display size,
-// costed as half a pass at the source's).
+// of the film's own encode at the source's size: both passes over the film, against both passes
+// over the samples at each candidate's size and their measure (the decodes, the scaling to the
+// display size and SSIM, costed as one and a half passes at the source's size).
 double sampleBudgetSeconds(double filmSeconds, plan::FrameSize source,
                            std::span<const plan::FrameSize> candidates);
 // Samples spread evenly over the film: as many as the budget holds of at least half a second
