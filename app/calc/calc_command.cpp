@@ -19,6 +19,7 @@
 #include "orvelane/plan/weighing.h"
 #include "orvelane/program/plan_values.h"
 #include "orvelane/report/output_text.h"
+#include "orvelane/report/picture_report.h"
 #include "orvelane/report/plan_messages.h"
 #include "orvelane/report/warnings.h"
 #include "plan_report.h"
@@ -79,6 +80,13 @@ Outcome filmPrinted(const Options& options, const FilmCalculation& report, std::
   return printed(options, filmTexts(options, report), std::move(warnings));
 }
 
+// Where a film's bits a pixel are too few for a clean picture: a line on stderr, the plan kept.
+std::string pixelsWarning(std::span<const plan::PlanFilm> films, const plan::DiscPlan& plan,
+                          const plan::PlanValues& values) {
+  return report::pixelsWarning("orvelane-calc", films,
+                               plan::filmPixels(films, plan, values.container));
+}
+
 Outcome splitOutcome(const Options& options, const plan::FittedDiscs& fitted,
                      std::span<const plan::PlanFilm> films, const plan::PlanValues& values) {
   std::vector<DiscReport> discs;
@@ -86,9 +94,11 @@ Outcome splitOutcome(const Options& options, const plan::FittedDiscs& fitted,
   for (std::size_t i = 0; i < fitted.plans.size(); ++i) {
     discs.push_back({fitted.films[i], fitted.plans[i]});
     warnings += cappedWarning(fitted.plans[i]);
+    warnings += pixelsWarning(fitted.films[i], fitted.plans[i], values);
   }
   if (options.output == Options::Output::Result) return {discLines(discs), warnings, 0};
-  return printed(options, {{}, explainDiscs(discs, values), jsonDiscs(discs)}, warnings);
+  return printed(options, {{}, explainDiscs(discs, values), jsonDiscs(discs, values.container)},
+                 warnings);
 }
 
 // Several films, or a split: one plan over the films, beyond what the window's fields hold.
@@ -106,8 +116,10 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
     if (options.split) return splitOutcome(options, *fitted, films, values);
     const plan::DiscPlan& plan = fitted->plans.front();
     const DiscReport disc{films, plan};
-    return printed(options, {plan.result.text + "\n", explainDisc(disc, values), jsonDisc(disc)},
-                   filmWarnings(films) + cappedWarning(plan));
+    return printed(
+        options,
+        {plan.result.text + "\n", explainDisc(disc, values), jsonDisc(disc, values.container)},
+        filmWarnings(films) + cappedWarning(plan) + pixelsWarning(films, plan, values));
   }
   // Not fitting one disc, the plan is shown with why; split, a film too big is said alone.
   const plan::DiscPlan* plan = nullptr;
@@ -122,8 +134,10 @@ Outcome runPlan(const Options& options, const media::Progress& progress, bool js
     problem = discFitText(needs, values);
   }
   const DiscReport disc{films, *plan};
-  return notFitting(options, {plan->result.text + "\n", explainDisc(disc, values), jsonDisc(disc)},
-                    problem);
+  return notFitting(
+      options,
+      {plan->result.text + "\n", explainDisc(disc, values), jsonDisc(disc, values.container)},
+      problem);
 }
 
 // One film given by its figures, or read, as the plan takes it; with a container, its streams
@@ -230,12 +244,14 @@ Outcome runOneFilm(const Options& options, const std::optional<plan::FilmRead>& 
                          film ? &*film : nullptr,
                          plan.container ? &*plan.container : nullptr};
   if (plan.bytes) report.inBytes = {&plan, std::span(&one.film, 1), &one.values};
+  if (film) report.pixels = plan::filmPixels(std::span(&one.film, 1), plan, one.values.container);
   if (!plan.fits()) {
     return notFitting(options, filmTexts(options, report),
                       doesNotFit(Subject::TheFilm, plan, one.values));
   }
   std::string warnings = film ? filmWarnings(*film) : std::string();
   warnings += cappedWarning(plan);
+  if (film) warnings += pixelsWarning(std::span(&one.film, 1), plan, one.values);
   return filmPrinted(options, report, warnings);
 }
 

@@ -5,6 +5,7 @@
 
 #include "byte_report.h"
 #include "orvelane/report/output_text.h"
+#include "orvelane/report/picture_report.h"
 #include "orvelane/report/report_parts.h"
 
 namespace orvelane::calc {
@@ -12,20 +13,22 @@ namespace orvelane::calc {
 using namespace report;
 
 std::string explainText(const FilmCalculation& calculation, char32_t separator) {
-  const auto& [inputs, in, b, result, size, film, container, inBytes] = calculation;
+  const auto& [inputs, in, b, result, size, film, container, inBytes, pixels] = calculation;
   std::ostringstream out;
   if (film) explainFilm(out, *film);
   if (inBytes) {
     explainBytePlan(out, inBytes->films, *inBytes->plan, *inBytes->values);
+    explainPixels(out, pixels, separator);
     return out.str();
   }
   explainSteps(out, {in, b, result, numberText(b.result, separator)}, separator);
   if (b.runningTime > 0) explainPlannedSize(out, size, countsCreditsOnce(in, b), separator);
+  explainPixels(out, pixels, separator);
   return out.str();
 }
 
 std::string jsonText(const FilmCalculation& calculation) {
-  const auto& [inputs, in, b, result, size, film, container, inBytes] = calculation;
+  const auto& [inputs, in, b, result, size, film, container, inBytes, pixels] = calculation;
   std::ostringstream out;
   out << "{\"inputs\":{"
       << "\"discSize\":" << jsonString(inputs.disc)
@@ -43,6 +46,7 @@ std::string jsonText(const FilmCalculation& calculation) {
   if (film) {
     out << ",\"film\":{";
     jsonFilmFields(out, *film);
+    if (!pixels.empty()) jsonPixels(out, pixels.front());
     out << "}";
   }
   if (b.runningTime > 0 || inBytes) jsonPlannedSize(out, size);

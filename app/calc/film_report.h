@@ -5,6 +5,7 @@
 
 #include "input_texts.h"
 #include "orvelane/bitrate.h"
+#include "orvelane/plan/bits_per_pixel.h"
 #include "orvelane/plan/container_report.h"
 #include "orvelane/plan/disc_plan.h"
 #include "orvelane/plan/film.h"
@@ -29,6 +30,8 @@ struct FilmCalculation {
     const plan::PlanValues* values;
   };
   std::optional<InBytes> inBytes = std::nullopt;
+  // The film's picture at the result, where a film was read: one for the film, maybe empty.
+  std::vector<std::optional<plan::FilmPixels>> pixels = {};
 };
 
 // The steps of the calculation, as text or as JSON: what the film gave, each step, and the

@@ -6,6 +6,7 @@
 
 #include "byte_report.h"
 #include "orvelane/report/output_text.h"
+#include "orvelane/report/picture_report.h"
 #include "orvelane/report/report_parts.h"
 #include "orvelane/running_time.h"
 
@@ -24,6 +25,7 @@ void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& va
     for (const PlanFilm& film : films)
       explainFilm(out, film.read);
     explainBytePlan(out, films, plan, values);
+    explainPixels(out, plan::filmPixels(films, plan, values.container), values.separator);
     return;
   }
   const BitrateBreakdown<Extended>& b = plan.breakdown;
@@ -47,10 +49,12 @@ void explainBody(std::ostream& out, const DiscReport& disc, const PlanValues& va
   out << "                  (the films' planned sizes summed)\n"
       << "The disc:         " << plan.size.discBytes.str() << " bytes, "
       << (plan.size.discBytes - plan.size.bytes).str() << " of them spare\n";
+  explainPixels(out, plan::filmPixels(films, plan, values.container), values.separator);
 }
 
-void jsonBody(std::ostream& out, const DiscReport& disc) {
+void jsonBody(std::ostream& out, const DiscReport& disc, std::optional<plan::Container> container) {
   const auto& [films, plan] = disc;
+  const auto pixels = plan::filmPixels(films, plan, container);
   const BitrateInputs& in = plan.in;
   const BitrateBreakdown<Extended>& b = plan.breakdown;
   out << "{\"inputs\":{"
@@ -74,7 +78,9 @@ void jsonBody(std::ostream& out, const DiscReport& disc) {
     if (!film.read.figures.audioKbps)
       out << ",\"audioKbps\":" << film.audioKbps << ",\"audioFrom\":\"option\"";
     out << ",\"creditsSeconds\":" << jsonInteger(b.creditsCounted ? film.creditsSeconds : 0)
-        << ",\"plannedBytes\":" << jsonInteger(plan.size.parts[i]) << "}";
+        << ",\"plannedBytes\":" << jsonInteger(plan.size.parts[i]);
+    jsonPixels(out, pixels[i]);
+    out << "}";
   }
   out << "]";
   jsonPlannedSize(out, plan.size);
@@ -91,9 +97,9 @@ std::string explainDisc(const DiscReport& disc, const PlanValues& values) {
   return out.str();
 }
 
-std::string jsonDisc(const DiscReport& disc) {
+std::string jsonDisc(const DiscReport& disc, std::optional<plan::Container> container) {
   std::ostringstream out;
-  jsonBody(out, disc);
+  jsonBody(out, disc, container);
   out << "\n";
   return out.str();
 }
@@ -112,12 +118,12 @@ std::string explainDiscs(std::span<const DiscReport> discs, const PlanValues& va
   return out.str();
 }
 
-std::string jsonDiscs(std::span<const DiscReport> discs) {
+std::string jsonDiscs(std::span<const DiscReport> discs, std::optional<plan::Container> container) {
   std::ostringstream out;
   out << "{\"discCount\":" << discs.size() << ",\"discs\":[";
   for (std::size_t i = 0; i < discs.size(); ++i) {
     if (i > 0) out << ",";
-    jsonBody(out, discs[i]);
+    jsonBody(out, discs[i], container);
   }
   out << "]}\n";
   return out.str();

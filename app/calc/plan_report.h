@@ -15,13 +15,13 @@ struct DiscReport {
 };
 
 // A row for each film (what it gave, its credits, its planned size), then the calculation over
-// them all, then the total against the disc.
+// them all, then the total against the disc, then each film's picture at the plan's bitrate.
 std::string explainDisc(const DiscReport& disc, const plan::PlanValues& values);
-std::string jsonDisc(const DiscReport& disc);
+std::string jsonDisc(const DiscReport& disc, std::optional<plan::Container> container);
 
 // The discs in turn, numbered from 1.
 std::string explainDiscs(std::span<const DiscReport> discs, const plan::PlanValues& values);
-std::string jsonDiscs(std::span<const DiscReport> discs);
+std::string jsonDiscs(std::span<const DiscReport> discs, std::optional<plan::Container> container);
 // A line per disc: its number, its bitrate and its films, separated by tabs.
 std::string discLines(std::span<const DiscReport> discs);
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "encode_command.h"
 
+#include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <system_error>
 #include <variant>
 
 #include "encode_help.h"
+#include "encode_picture.h"
 #include "encode_system.h"
 #include "orvelane/disc_bytes.h"
 #include "orvelane/encoder/disc_authoring.h"
@@ -25,6 +28,7 @@
 #include "orvelane/program/command_line.h"
 #include "orvelane/program/plan_values.h"
 #include "orvelane/report/output_text.h"
+#include "orvelane/report/picture_report.h"
 #include "orvelane/report/plan_messages.h"
 #include "orvelane/report/warnings.h"
 
@@ -169,7 +173,8 @@ std::optional<Stop> checkCopies(const std::string& ffmpeg, const std::vector<Dis
 }
 
 void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& settings,
-                 const plan::PlanValues& values) {
+                 const plan::PlanValues& values, std::span<const plan::PlanFilm> films,
+                 std::span<const PictureSettled> pictures) {
   for (const Disc& disc : discs) {
     // The commands are run by hand: the folders that an encode would make come first.
     std::error_code error;
@@ -181,6 +186,17 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
           encoder::jobFor(disc.films[i], disc, disc.files[i], settings, true);
       const plan::FilmRate rate =
           plan::filmRate(disc.films[i], values, plan::rationalOf(disc.plan.result.kbps));
+      // The picture's measures first, each line of what they settled a comment.
+      const PictureSettled& picture =
+          pictures[static_cast<std::size_t>(&disc.films[i] - films.data())];
+      for (const auto& command : picture.commands)
+        writeOut(commandText(command) + "\n");
+      std::string comments = picture.summary;
+      for (std::size_t at = 0; at < comments.size(); at = comments.find('\n', at) + 1) {
+        comments.insert(at, "# ");
+        if (comments.find('\n', at) == std::string::npos) break;
+      }
+      writeOut(comments);
       for (const int pass : {1, 2})
         writeOut(commandText(encoder::passArguments(job, rate, pass, false)) + "\n");
     }
@@ -195,7 +211,7 @@ std::string blurayPictureLines(const Disc& disc, const encoder::EncodeSettings& 
         encoder::jobFor(disc.films[i], disc, disc.files[i], settings, false);
     if (!job.bluray) continue;
     const std::string change =
-        plan::blurayPictureChange(plan::filmPictureOf(disc.films[i].read.facts), *job.bluray);
+        plan::blurayPictureChange(plan::filmPictureOf(disc.films[i]), *job.bluray);
     if (!change.empty()) lines += report::oneLine(disc.films[i].read.path) + ": " + change + "\n";
   }
   return lines;
@@ -214,6 +230,29 @@ double laterSeconds(const std::vector<Disc>& discs, std::size_t i) {
   return seconds;
 }
 
+// What was settled of each of the disc's films' picture, and what its sampling cost beside the
+// encode.
+std::string pictureSummary(std::span<const plan::PlanFilm> films, const Disc& disc,
+                           std::span<const PictureSettled> pictures, double encodeSeconds) {
+  std::string text;
+  double sampling = 0, looking = 0;
+  for (const plan::PlanFilm& film : disc.films) {
+    const PictureSettled& picture = pictures[static_cast<std::size_t>(&film - films.data())];
+    text += picture.summary;
+    sampling += picture.samplingSeconds;
+    looking += picture.lookingSeconds;
+  }
+  if (sampling > 0 && encodeSeconds > 0) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "Sampling the sizes took %.1f s: %.1f %% of the encode's %.1f s (the crop and "
+                  "field checks %.1f s more)\n",
+                  sampling, 100 * sampling / encodeSeconds, encodeSeconds, looking);
+    text += line;
+  }
+  return text;
+}
+
 int stopped(const Stop& stop) {
   if (stop.interrupted() || encoder::interrupted()) encoder::endAsInterrupted();
   return said(stop);
@@ -221,6 +260,9 @@ int stopped(const Stop& stop) {
 
 int encodeAll(const Options& options) {
   if (auto stop = checkOptions(options)) return said(*stop);
+  const auto pictureOptions = pictureOptionsOf(options);
+  if (const auto* problem = std::get_if<std::string>(&pictureOptions)) return said({*problem, 2});
+  const auto& picture = std::get<encoder::PictureOptions>(pictureOptions);
   auto checked = program::planValues(options);
   if (const auto* problem = std::get_if<std::string>(&checked)) return said({*problem, 2});
   plan::PlanValues values = std::get<plan::PlanValues>(checked);
@@ -244,6 +286,18 @@ int encodeAll(const Options& options) {
   auto& films = std::get<std::vector<plan::PlanFilm>>(read);
   if (auto stop = checkFilms(films, settings.container, values, options.frameRateChange))
     return said(*stop);
+  // A dry run measures the borders and fields too, where it finds ffmpeg: it only decodes.
+  std::optional<encoder::FfmpegLines> runner;
+  if (!options.dryRun) {
+    // From the first measure on, Ctrl-C stops ffmpeg and removes what it left.
+    encoder::noteInterrupts();
+    runner = encoder::ffmpegLines(ffmpeg);
+  } else if (const auto found = findFfmpegProgram()) {
+    runner = encoder::ffmpegLines(encoder::pathText(*found));
+  }
+  std::vector<PictureSettled> pictures =
+      settleFields(films, picture, settings.container, runner ? &*runner : nullptr);
+  if (encoder::interrupted()) return stopped(encoder::interruptedStop());
   if (options.discFormat == plan::DiscFormat::DvdVideo) {
     if (const auto mixed = encoder::oneTvStandard(films)) said({*mixed, 0});
   }
@@ -254,12 +308,15 @@ int encodeAll(const Options& options) {
     if (auto stop = encoder::discOutputsTaken(options.discFormat, disc, options.force))
       return said(*stop);
   }
+  for (const Disc& disc : discs) {
+    settleSizes(films, disc, picture, settings, options.dryRun ? nullptr : &*runner, pictures);
+    if (encoder::interrupted()) return stopped(encoder::interruptedStop());
+  }
   if (options.dryRun) {
-    printDryRun(discs, settings, values);
+    printDryRun(discs, settings, values, films, pictures);
     return 0;
   }
 
-  encoder::noteInterrupts();
   if (auto stop = checkCopies(ffmpeg, discs, settings)) return stopped(*stop);
   using Mode = encoder::ProgressReport::Mode;
   encoder::ProgressReport progress(options.quiet     ? Mode::Quiet
@@ -277,13 +334,21 @@ int encodeAll(const Options& options) {
     if (const std::string held = report::cappedWarning(discs[i].plan); !held.empty())
       progress.say(held.substr(held.find(' ') + 1, held.size() - held.find(' ') - 2));
     const std::string label = discs.size() > 1 ? "disc " + std::to_string(i + 1) + ", " : "";
+    const auto started = std::chrono::steady_clock::now();
     auto encoded = encoder::encodeDisc(discs[i], values, steps, label, laterSeconds(discs, i));
+    const double encodeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (const auto* stop = std::get_if<Stop>(&encoded)) {
       progress.clear();
       return stopped(*stop);
     }
     const auto& disc = std::get<encoder::DiscEncoded>(encoded);
-    summary += blurayPictureLines(discs[i], settings) + disc.summary;
+    std::ostringstream pixels;
+    report::explainPixels(pixels, plan::filmPixels(discs[i].films, discs[i].plan, values.container),
+                          values.separator);
+    summary += blurayPictureLines(discs[i], settings) +
+               pictureSummary(films, discs[i], pictures, encodeSeconds) + pixels.str() +
+               disc.summary;
     warnings.insert(warnings.end(), disc.warnings.begin(), disc.warnings.end());
     if (options.discFormat == plan::DiscFormat::Files) continue;
     progress.say(label + "making the disc's image");

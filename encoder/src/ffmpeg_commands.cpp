@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "orvelane/encoder/process.h"
+#include "orvelane/plan/bits_per_pixel.h"
 #include "orvelane/plan/container_row.h"
 
 namespace orvelane::encoder {
@@ -49,23 +50,27 @@ std::string formatParams(std::string_view params, const Rational& framesPerSecon
   return text;
 }
 
-std::string scaledTo(const plan::PictureFormat& picture) {
+std::string scaledTo(const plan::PictureFormat& picture, int width, bool interlaced) {
   const std::string fps =
       picture.rateDenominator == 1
           ? std::to_string(picture.rateNumerator)
           : std::to_string(picture.rateNumerator) + "/" + std::to_string(picture.rateDenominator);
-  const std::string width = std::to_string(picture.width);
+  const std::string scaledWidth = std::to_string(width);
   const std::string height = std::to_string(picture.height);
-  if (!picture.shownAsStandardOrWide) return "fps=" + fps + ",scale=" + width + ":" + height;
+  // Fields kept apart, each scaled by itself.
+  const std::string fields = interlaced ? ":interl=1" : "";
+  if (!picture.shownAsStandardOrWide)
+    return "fps=" + fps + ",scale=" + scaledWidth + ":" + height + fields;
   // The shown shape, 16:9 or 4:3, whichever is nearer the film's (1.54 lies between them by
-  // ratio); the film scaled into it whole, its display aspect kept, and the rest black.
+  // ratio); the film scaled into it whole, its display aspect kept, and the rest black. A half
+  // frame is shown at the same shape: its pixels are twice as wide.
   // Quoted, the expressions' commas are theirs, not the filter chain's.
   const std::string shape = "if(gt(dar,1.54),16/9,4/3)";
   const std::string wider = "gt(dar," + shape + ")";
-  return "fps=" + fps + ",scale=w='if(" + wider + "," + width + ",trunc(" + width + "*dar/" +
-         shape + "/2)*2)':h='if(" + wider + ",trunc(" + height + "*" + shape + "/dar/2)*2," +
-         height + ")',pad=" + width + ":" + height + ":(ow-iw)/2:(oh-ih)/2,setdar=r='" + shape +
-         "'";
+  return "fps=" + fps + ",scale=w='if(" + wider + "," + scaledWidth + ",trunc(" + scaledWidth +
+         "*dar/" + shape + "/2)*2)':h='if(" + wider + ",trunc(" + height + "*" + shape +
+         "/dar/2)*2," + height + ")'" + fields + ",pad=" + scaledWidth + ":" + height +
+         ":(ow-iw)/2:(oh-ih)/2,setdar=r='" + shape + "'";
 }
 
 std::string fraction(const Rational& value) {
@@ -97,27 +102,63 @@ std::string blurayScanParams(const plan::BlurayPicture& picture) {
   return {};
 }
 
-void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
-                    const plan::FilmRate& rate) {
+}  // namespace
+
+std::string videoFilters(const EncodeJob& job) {
   const plan::ContainerRow& row = plan::rowOf(job.container);
-  out.insert(out.end(), {"-c:v", std::string(row.encoderName)});
-  const Rational encodedRate = job.bluray ? job.bluray->framesPerSecond : job.framesPerSecond;
-  if (job.bluray) {
-    out.insert(out.end(), {"-vf", blurayFilter(*job.bluray)});
-  } else if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond)) {
-    // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
-    // take the film's frames as they come, and its log would not match the second pass's.
-    out.insert(out.end(),
-               {"-vf", scaledTo(*picture), "-g", std::to_string(picture->keyframeFrames)});
+  const plan::PicturePlan& picture = job.picture;
+  std::vector<std::string> filters;
+  // Frames made whole before a crop, whose rows would otherwise split the fields; a Blu-ray's
+  // interlaced pair keeps them.
+  const bool blurayFields =
+      job.bluray && job.bluray->scan != plan::BlurayPicture::Scan::Progressive;
+  if (picture.deinterlace && !blurayFields) filters.emplace_back("bwdif=mode=send_frame");
+  if (const auto& crop = picture.crop) {
+    filters.push_back("crop=" + std::to_string(crop->width) + ":" + std::to_string(crop->height) +
+                      ":" + std::to_string(crop->x) + ":" + std::to_string(crop->y));
   }
+  const plan::PictureFormat* format = pictureFor(row, job.framesPerSecond);
+  if (job.bluray) {
+    // Blu-ray's frame is its players': the cropped picture scaled into it whole.
+    filters.push_back(blurayFilter(*job.bluray));
+  } else if (format) {
+    const int width = picture.scale ? picture.scale->width : format->width;
+    filters.push_back(scaledTo(*format, width, picture.keepInterlaced));
+  } else if (const auto& scale = picture.scale) {
+    filters.push_back("scale=" + std::to_string(scale->width) + ":" +
+                      std::to_string(scale->height) + ",setsar=1");
+  }
+  std::string chain;
+  for (const std::string& filter : filters)
+    chain += (chain.empty() ? "" : ",") + filter;
+  return chain;
+}
+
+namespace {
+
+// The rate the frames are encoded at: Blu-ray's where it has its own.
+Rational encodedRate(const EncodeJob& job) {
+  return job.bluray ? job.bluray->framesPerSecond : job.framesPerSecond;
+}
+
+// From the keyframes on: what both the passes and the samples give the encoder.
+void encoderArguments(std::vector<std::string>& out, const EncodeJob& job, const Rational& kbps,
+                      const std::string& zonesText) {
+  const plan::ContainerRow& row = plan::rowOf(job.container);
+  if (const plan::PictureFormat* picture = pictureFor(row, job.framesPerSecond))
+    out.insert(out.end(), {"-g", std::to_string(picture->keyframeFrames)});
+  // MPEG-2 coded as fields, in the source's order, as a DVD carries an interlaced film.
+  if (job.picture.keepInterlaced && row.encoder == plan::VideoEncoder::Mpeg2)
+    out.insert(out.end(), {"-flags", "+ilme+ildct", "-top", job.picture.topFieldFirst ? "1" : "0"});
   if (row.encoder == plan::VideoEncoder::X264) out.insert(out.end(), {"-preset", job.preset});
   append(out, row.encoderOptionsBefore);
-  out.insert(out.end(), {"-b:v", kbpsArgument(rate.averageKbps)});
+  out.insert(out.end(), {"-b:v", kbpsArgument(kbps)});
   append(out, row.encoderOptionsAfter);
   if (row.encoder == plan::VideoEncoder::X264) {
-    std::string params = zones(rate, encodedRate);
+    std::string params = zonesText;
     if (!row.x264Params.empty()) {
-      params += std::string(params.empty() ? "" : ":") + formatParams(row.x264Params, encodedRate);
+      params +=
+          std::string(params.empty() ? "" : ":") + formatParams(row.x264Params, encodedRate(job));
     }
     if (job.bluray) params += blurayScanParams(*job.bluray);
     if (!params.empty()) out.insert(out.end(), {"-x264-params", params});
@@ -126,6 +167,16 @@ void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
     out.insert(out.end(), {"-maxrate", std::to_string(job.limit->maxrateKbps) + "k", "-bufsize",
                            std::to_string(job.limit->ceiling.bufferKbit) + "k"});
   }
+}
+
+void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
+                    const plan::FilmRate& rate) {
+  out.insert(out.end(), {"-c:v", std::string(plan::rowOf(job.container).encoderName)});
+  // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
+  // take the film's frames as they come, and its log would not match the second pass's.
+  if (const std::string filters = videoFilters(job); !filters.empty())
+    out.insert(out.end(), {"-vf", filters});
+  encoderArguments(out, job, rate.averageKbps, zones(rate, encodedRate(job)));
 }
 
 void formatArguments(std::vector<std::string>& out, plan::Container container) {
@@ -139,15 +190,10 @@ void formatArguments(std::vector<std::string>& out, plan::Container container) {
 
 }  // namespace
 
-const plan::PictureFormat* pictureFor(const plan::ContainerRow& row,
-                                      const Rational& filmFramesPerSecond) {
-  if (row.pictures.empty()) return nullptr;
-  // The first whose rate is the film's, or half of it; else the last, which takes every rate.
-  for (const plan::PictureFormat& picture : row.pictures) {
-    const Rational rate = picture.rate();
-    if (filmFramesPerSecond == rate || filmFramesPerSecond == 2 * rate) return &picture;
-  }
-  return &row.pictures.back();
+std::vector<std::string> videoEncoderArguments(const EncodeJob& job, const Rational& kbps) {
+  std::vector<std::string> out{"-c:v", std::string(plan::rowOf(job.container).encoderName)};
+  encoderArguments(out, job, kbps, {});
+  return out;
 }
 
 Rational encodedFrameRate(plan::Container container, const Rational& filmFramesPerSecond) {

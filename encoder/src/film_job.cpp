@@ -28,7 +28,7 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   job.preset = settings.preset;
   if (settings.container == plan::Container::M2ts) {
     const auto chosen =
-        plan::blurayPictureFor(plan::filmPictureOf(film.read.facts), settings.frameRateChange);
+        plan::blurayPictureFor(plan::filmPictureOf(film), settings.frameRateChange);
     if (const auto* picture = std::get_if<plan::BlurayPicture>(&chosen)) job.bluray = *picture;
   }
   if (disc.plan.bytes) job.limit = disc.plan.bytes->limit;
@@ -36,6 +36,7 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
       pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")
                       : file.passLog);
   job.output = pathText(dryRun ? file.final : file.temporary);
+  job.picture = film.picture;
   return job;
 }
 

@@ -117,6 +117,15 @@ FilmPicture filmPictureOf(const media::FilmFacts& facts) {
   return film;
 }
 
+FilmPicture filmPictureOf(const PlanFilm& film) {
+  FilmPicture picture = filmPictureOf(film.read.facts);
+  if (const auto& crop = film.picture.crop) {
+    picture.width = crop->width;
+    picture.height = crop->height;
+  }
+  return picture;
+}
+
 std::variant<BlurayPicture, NoBlurayRate> blurayPictureFor(const FilmPicture& given,
                                                            bool rateChange) {
   FilmPicture film = given;

@@ -87,7 +87,7 @@ std::variant<std::vector<PlanFilm>, FilmProblem> planFilms(const FilmsGiven& giv
       return problem(FilmProblem::Kind::NoAudio, path, facts.audioProblem);
     PlanFilm film{
         FilmRead{path, facts, {}, {}},      *facts.runningSeconds, 0, values.creditsSeconds, {},
-        facts.spanMicroseconds.value_or(0), std::nullopt};
+        facts.spanMicroseconds.value_or(0), std::nullopt,          {}};
     film.read.figures.runningSeconds = facts.runningSeconds;
     if (auto failed =
             keepStreams(film.read, given.map, wanted, values.container, given.audioChoices))

@@ -87,6 +87,18 @@ _orvelane_encode() {
         slower veryslow placebo' -- "$cur")
       return
       ;;
+    --scale)
+      mapfile -t COMPREPLY < <(compgen -W 'auto source' -- "$cur")
+      return
+      ;;
+    --crop)
+      mapfile -t COMPREPLY < <(compgen -W 'none auto' -- "$cur")
+      return
+      ;;
+    --deinterlace)
+      mapfile -t COMPREPLY < <(compgen -W 'auto on off' -- "$cur")
+      return
+      ;;
     -o | --output)
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       compopt -o filenames 2>/dev/null
@@ -96,7 +108,7 @@ _orvelane_encode() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --container --disc-format --map --credits-length
       --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset
-      --dry-run --quiet --frame-rate-change --help
+      --scale --crop --deinterlace --dry-run --quiet --frame-rate-change --help
       --version --' -- "$cur")
     return
   fi

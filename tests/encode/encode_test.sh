@@ -212,7 +212,9 @@ lpcm.m2ts|mkv|a|^  .*pcm_bluray
 EOT
 
 echo "9. --dry-run prints the commands, shell-quoted, and runs none"
-"$encode" --disc 12 --container mkv --dry-run -o dry "it's a film.mkv" >commands 2>err ||
+# The picture as it is: no crop or field checks, no sample encodes, the two passes alone.
+"$encode" --disc 12 --container mkv --scale source --crop none --deinterlace off --dry-run \
+  -o dry "it's a film.mkv" >commands 2>err ||
   failed "--dry-run: $(cat err)"
 [ "$(wc -l <commands)" = 3 ] && [ "$(head -n 1 commands)" = "mkdir -p -- dry" ] ||
   failed "--dry-run printed: $(cat commands)"
@@ -230,7 +232,8 @@ cp second.mkv "$(printf 'new\nline.mkv')"
 "$encode" --disc 20 --container mkv --preset ultrafast --quiet -o "protocol: here" \
   "http: a film.mkv" "$(printf 'new\nline.mkv')" >out 2>err || failed "odd names: $(cat err)"
 [ -s "protocol: here/http: a film.mkv" ] || failed "a film named like a URL: $(ls -A)"
-[ -s "protocol: here/$(printf 'new\nline.mkv')" ] && [ "$(wc -l <out)" = 3 ] &&
+[ -s "protocol: here/$(printf 'new\nline.mkv')" ] &&
+  [ "$(grep -c -e ' bytes$' -e '^The disc: ' out)" = 3 ] &&
   grep -q '^protocol: here/new\\u000aline.mkv: [0-9]* bytes$' out ||
   failed "a name with a line break: $(cat out)"
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "orvelane/plan/audio_encoding.h"
+#include "orvelane/plan/bits_per_pixel.h"
 #include "orvelane/plan/bluray_picture.h"
 #include "orvelane/plan/byte_plan.h"
 #include "orvelane/plan/container_row.h"
 #include "orvelane/plan/film_rate.h"
+#include "orvelane/plan/picture_plan.h"
 
 // The ffmpeg command lines of one film's two passes: x264 for every container but a DVD's, which
 // takes MPEG-2 at a DVD frame size and rate; the kept streams copied, but the audio tracks that
@@ -37,15 +39,20 @@ struct EncodeJob {
   std::optional<plan::PlayerLimit> limit;
   std::string passLog;  // the prefix of the pass logs
   std::string output;
+  plan::PicturePlan picture;  // cropped, deinterlaced or scaled before it is encoded
 };
 
-// The frame size and rate a film is encoded at, where its container's players take only some: the
-// first whose rate is the film's or half of it, else the last. None: the film's own.
-const plan::PictureFormat* pictureFor(const plan::ContainerRow& row,
-                                      const plan::Rational& filmFramesPerSecond);
+// The frame size and rate a film is encoded at, where its container's players take only some.
+using plan::pictureFor;
 // The frame rate the film is encoded at, which the plan counts the packets of.
 plan::Rational encodedFrameRate(plan::Container container,
                                 const plan::Rational& filmFramesPerSecond);
+
+// The filters the picture goes through before the encoder: its crop, its deinterlacing, its
+// scale and a disc format's frame and rate; empty where none.
+std::string videoFilters(const EncodeJob& job);
+// The video encoder's own options, from -c:v to the rate control, at kbps and without zones.
+std::vector<std::string> videoEncoderArguments(const EncodeJob& job, const plan::Rational& kbps);
 
 // pass 1 or 2; the first word is "ffmpeg". With progress, ffmpeg writes it to its stdout.
 std::vector<std::string> passArguments(const EncodeJob& job, const plan::FilmRate& rate, int pass,

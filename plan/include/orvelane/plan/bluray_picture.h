@@ -7,6 +7,7 @@
 
 #include "orvelane/media/film_reader.h"
 #include "orvelane/plan/numbers.h"
+#include "orvelane/plan/planned_disc.h"
 
 // The frame size and rate a film is encoded at for a Blu-ray: its players take only a few pairs
 // (1920x1080 and 1440x1080 at 23.976 or 24 progressive, at 25 or 29.97 interlaced; 1280x720 at
@@ -25,6 +26,8 @@ struct FilmPicture {
 
 // The picture of a film as read: its frame, pixels' shape, fields and rate.
 FilmPicture filmPictureOf(const media::FilmFacts& facts);
+// A planned film's: the picture it is cropped to, where its plan crops it.
+FilmPicture filmPictureOf(const PlanFilm& film);
 
 struct BlurayPicture {
   int width = 0;  // the frame's

@@ -13,6 +13,7 @@
 #include "orvelane/plan/disc_format.h"
 #include "orvelane/plan/disc_sectors.h"
 #include "orvelane/plan/film.h"
+#include "orvelane/plan/picture_plan.h"
 #include "orvelane/plan/planned_size.h"
 #include "orvelane/plan/result.h"
 
@@ -60,6 +61,8 @@ struct PlanFilm {
   // creditsSeconds).
   std::int64_t spanMicroseconds = 0;
   std::optional<std::int64_t> creditsStartSeconds;
+  // What its picture is made into before it is encoded: cropped, deinterlaced, scaled.
+  PicturePlan picture;
 };
 
 // One disc's films, planned at one video bitrate.

@@ -67,6 +67,10 @@ struct Options {
   // orvelane-encode's own.
   std::optional<std::string> outputFolder;
   std::optional<std::string> preset;  // x264's
+  // The picture: auto|source|WxH, none|auto|W:H:X:Y, auto|on|off, as given.
+  std::optional<std::string> scale;
+  std::optional<std::string> crop;
+  std::optional<std::string> deinterlace;
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
