@@ -129,6 +129,7 @@ class Cli11Options {
   void encodeOptions(Options& options) {
     value("-o,--output", options.outputFolder);
     value("--preset", options.preset);
+    value("--jobs", options.jobs);
     app.add_flag("--force", options.force);
     app.add_flag("--dry-run", options.dryRun);
     app.add_flag("--quiet", options.quiet);

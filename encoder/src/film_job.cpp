@@ -26,6 +26,7 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   const auto& rate = *film.read.facts.videoFrameRate;
   job.framesPerSecond = plan::Rational(rate.numerator, rate.denominator);
   job.preset = settings.preset;
+  if (!dryRun) job.threads = settings.threads;
   if (disc.plan.bytes) job.limit = disc.plan.bytes->limit;
   job.passLog =
       pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")

@@ -31,6 +31,7 @@ struct EncodeJob {
   plan::Container container = plan::Container::Matroska;
   plan::Rational framesPerSecond;  // the film's
   std::string preset = "medium";   // x264's
+  int threads = 0;                 // the encoder's; 0: its own choice, by the cores
   std::optional<plan::PlayerLimit> limit;
   std::string passLog;  // the prefix of the pass logs
   std::string output;

@@ -12,6 +12,7 @@ namespace orvelane::encoder {
 struct EncodeSettings {
   plan::Container container = plan::Container::Matroska;
   std::string preset = "medium";  // x264's
+  int threads = 0;                // each ffmpeg's encoder threads; 0: its own choice
 };
 
 // One film's encode, as its commands are made. For a dry run, the commands name the final file

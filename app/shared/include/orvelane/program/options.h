@@ -67,6 +67,7 @@ struct Options {
   // orvelane-encode's own.
   std::optional<std::string> outputFolder;
   std::optional<std::string> preset;  // x264's
+  std::optional<std::string> jobs;    // films encoded at once
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
