@@ -204,10 +204,10 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
           plan::filmRate(disc.films[i], values, plan::rationalOf(disc.plan.result.kbps));
       writeOut(commandText(encoder::passArguments(job, rate, 1, false)) + "\n");
       if (plan::rowOf(settings.container).encoder == plan::VideoEncoder::X264) {
-        // A shell comment: the lines stay a script to run.
-        writeOut(
-            "# the plan's bitrate: orvelane-encode asks the second pass what x264's first-pass "
-            "statistics say lands on it\n");
+        // A comment: the lines stay a script to run.
+        writeOut(commentText("the second pass at the plan's bitrate: orvelane-encode asks it "
+                             "what x264's first-pass statistics say lands on it") +
+                 "\n");
       }
       writeOut(commandText(encoder::passArguments(job, rate, 2, false)) + "\n");
     }

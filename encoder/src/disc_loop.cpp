@@ -44,10 +44,10 @@ std::string shortOfBandText(const plan::EncodeCheck& check, plan::Correction::Sh
     case plan::Correction::Short::OutOfReach:
       for (std::size_t i = 0; i < models.size(); ++i) {
         if (!models[i] || !models[i]->outOfReach) continue;
-        reason += std::string(reason.empty() ? "" : "; ") + "film " + std::to_string(i + 1) +
-                  "'s " + outOfReachText(*models[i]);
+        reason += std::string(reason.empty() ? "" : "; ") + "for film " + std::to_string(i + 1) +
+                  ", " + outOfReachText(*models[i]);
       }
-      reason += ", so no second pass was run again";
+      reason += "; no second pass was run again";
       break;
     default:
       reason = "still after " + std::to_string(plan::kMostCorrections) + " more second passes";
@@ -94,7 +94,7 @@ std::optional<plan::FirstPassModel> modelOf(const PassLog& log, const plan::Seco
   plan::FirstPassModel model =
       plan::firstAsk(std::get<plan::FirstPass>(std::move(parsed)), limits, targetKbps);
   if (model.outOfReach) {
-    told = outOfReachText(model) + ": the second pass is run once, at " +
+    told = outOfReachText(model) + "; the second pass is run once, at " +
            kbpsText(plan::askOf(model)) + " Kbps";
   }
   return model;
@@ -169,16 +169,16 @@ std::string outOfReachText(const plan::FirstPassModel& model) {
   if (model.meanQp < plan::kLeastPlannedQp) {
     char qp[32];
     std::snprintf(qp, sizeof qp, "%.1f", model.meanQp);
-    why = "its quantisers would be at their floor (mean QP " + std::string(qp) +
-          "), where x264 makes far less than it plans: the pictures need fewer bits";
+    why = "its quantisers at their floor, mean QP " + std::string(qp) +
+          ", where x264 makes far less than it plans: the pictures need fewer bits";
   } else if (model.limits.maxrateKbps > 0) {
-    why = "the players' buffer (-maxrate " + std::to_string(model.limits.maxrateKbps) +
-          "k -bufsize " + std::to_string(model.limits.bufsizeKbit) + "k) holds it back";
+    why = "the players' buffer, -maxrate " + std::to_string(model.limits.maxrateKbps) +
+          "k -bufsize " + std::to_string(model.limits.bufsizeKbit) + "k, holds it back";
   } else {
-    why = "its quantisers reach their limit";
+    why = "its quantisers at their limit";
   }
-  return "first pass plans " + std::string(share) + " % of the " + kbpsText(model.targetKbps) +
-         " Kbps asked: " + why;
+  return "x264's plan from the first pass makes only " + std::string(share) + " % of the " +
+         kbpsText(model.targetKbps) + " Kbps asked (" + why + ")";
 }
 
 std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& values,

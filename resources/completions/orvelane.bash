@@ -47,7 +47,7 @@ _orvelane_values() {
     --disc-format)
       mapfile -t COMPREPLY < <(compgen -W 'files dvd-video data' -- "$cur")
       ;;
-    --credits-bitrate | --credits-length | --min-video | --audio-bitrate)
+    --credits-bitrate | --credits-length | --min-video | --audio-bitrate | --jobs)
       COMPREPLY=()
       ;;
     *)
@@ -96,7 +96,7 @@ _orvelane_encode() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --container --disc-format --map --credits-length
       --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset
-      --dry-run --quiet --help
+      --jobs --dry-run --quiet --help
       --version --' -- "$cur")
     return
   fi

@@ -314,16 +314,20 @@ TEST(FirstPassAsk, ATargetOutOfReachIsSaidAndNotCorrected) {
   EXPECT_EQ(done.rounds, 0);
   EXPECT_EQ(std::ranges::count(steps.calls, "weigh"), 1);
   ASSERT_EQ(steps.said.size(), 1u);
-  EXPECT_TRUE(steps.said[0].starts_with("film 1 of 1: first pass plans ")) << steps.said[0];
-  EXPECT_NE(steps.said[0].find("players' buffer (-maxrate 40000k -bufsize 30000k) holds it back: "
-                               "the second pass is run once, at " +
-                               steps.asked[0] + " Kbps"),
-            std::string::npos)
+  EXPECT_TRUE(steps.said[0].starts_with("film 1 of 1: x264's plan from the first pass makes only "))
+      << steps.said[0];
+  EXPECT_TRUE(steps.said[0].ends_with(
+      "(the players' buffer, -maxrate 40000k -bufsize 30000k, holds it back); the second pass is "
+      "run once, at " +
+      steps.asked[0] + " Kbps"))
       << steps.said[0];
   ASSERT_EQ(done.warnings.size(), 1u);
   EXPECT_TRUE(done.warnings[0].starts_with("the files fill only ")) << done.warnings[0];
-  EXPECT_NE(done.warnings[0].find("film 1's first pass plans "), std::string::npos);
-  EXPECT_TRUE(done.warnings[0].ends_with(", so no second pass was run again"));
+  EXPECT_NE(done.warnings[0].find(" % of the disc: for film 1, x264's plan from the first pass "
+                                  "makes only "),
+            std::string::npos)
+      << done.warnings[0];
+  EXPECT_TRUE(done.warnings[0].ends_with("holds it back); no second pass was run again"));
   EXPECT_EQ(steps.calls.back(), "keep");
 }
 

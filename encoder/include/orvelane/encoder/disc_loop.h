@@ -93,8 +93,9 @@ std::variant<DiscEncoded, Stop> encodeDisc(Disc& disc, const plan::PlanValues& v
                                            EncodeSteps& steps, const std::string& label = {},
                                            double laterSeconds = 0, int jobs = 1);
 
-// Why film's target is out of x264's reach, as its first pass's plan says: "its first pass plans
-// only 86.5 % of the 25000 Kbps asked: Blu-ray's buffer holds it back".
+// Why a film's target is out of x264's reach, as its first pass's plan says: "x264's plan from
+// the first pass makes only 86.5 % of the 25000 Kbps asked (the players' buffer, ..., holds it
+// back)".
 std::string outOfReachText(const plan::FirstPassModel& model);
 
 // The share of the disc the files take, in percent to two places.
