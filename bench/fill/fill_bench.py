@@ -56,9 +56,11 @@ def make_film(work, name, source, minutes):
         source = source % (minutes * 30)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     seconds = str(int(minutes * 60))
+    # Lossless, but heavy grain at 1080p would take 20 GB for two minutes: that one nearly so.
+    quality = ["-crf", "12"] if "noise=alls=40" in source else ["-qp", "0"]
     run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source, "-f", "lavfi",
          "-i", "sine=frequency=440:sample_rate=48000", "-t", seconds, "-map", "0:v", "-map",
-         "1:a", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-threads", "5", "-c:a",
+         "1:a", "-c:v", "libx264", "-preset", "ultrafast"] + quality + ["-threads", "5", "-c:a",
          "aac", "-b:a", "128k", "-ac", "2", path + ".part.mkv"])
     os.rename(path + ".part.mkv", path)
     return path
