@@ -7,11 +7,13 @@ add_library(orvelane_process STATIC
 if(WIN32)
   target_sources(orvelane_process PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/src/process_windows.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/interrupts_windows.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/src/interrupts_windows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/machine_windows.cpp)
 else()
   target_sources(orvelane_process PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/src/process_posix.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/src/interrupts_posix.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/src/interrupts_posix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/machine_posix.cpp)
 endif()
 target_include_directories(orvelane_process PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_compile_features(orvelane_process PUBLIC cxx_std_20)

@@ -18,6 +18,8 @@
 #include "orvelane/encoder/ffmpeg_steps.h"
 #include "orvelane/encoder/film_job.h"
 #include "orvelane/encoder/interrupts.h"
+#include "orvelane/encoder/jobs_rule.h"
+#include "orvelane/encoder/machine.h"
 #include "orvelane/encoder/output_files.h"
 #include "orvelane/encoder/process.h"
 #include "orvelane/encoder/progress_report.h"
@@ -66,6 +68,16 @@ std::variant<std::string, Stop> findFfmpeg(plan::Container container) {
   return ffmpeg;
 }
 
+constexpr int kMostJobs = 64;
+
+std::optional<int> jobsOf(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int jobs = std::stoi(text);
+  if (jobs < 1 || jobs > kMostJobs) return std::nullopt;
+  return jobs;
+}
+
 std::optional<Stop> checkOptions(const Options& options) {
   if (!options.container) {
     return Stop{"give --container: what the files are muxed into (" + plan::containerNames() + ")",
@@ -80,7 +92,36 @@ std::optional<Stop> checkOptions(const Options& options) {
                     "placebo)",
                 2};
   }
+  if (options.jobs && !jobsOf(*options.jobs)) {
+    return Stop{"--jobs: '" + *options.jobs + "' is not a number of films from 1 to " +
+                    std::to_string(kMostJobs),
+                2};
+  }
   return std::nullopt;
+}
+
+// How many films are encoded at once: as given, else as the cores and the pictures suggest.
+int jobsFor(const Options& options, const std::string& ffmpeg, const std::vector<Disc>& discs,
+            const encoder::EncodeSettings& settings) {
+  if (options.jobs) return *jobsOf(*options.jobs);
+  std::size_t most = 0;
+  for (const Disc& disc : discs)
+    most = std::max(most, disc.films.size());
+  if (most <= 1) return 1;
+  const plan::ContainerRow& row = plan::rowOf(settings.container);
+  std::vector<std::optional<encoder::PictureSize>> sizes;
+  for (const Disc& disc : discs) {
+    for (const plan::PlanFilm& film : disc.films) {
+      const auto& rate = *film.read.facts.videoFrameRate;
+      if (const plan::PictureFormat* picture =
+              encoder::pictureFor(row, plan::Rational(rate.numerator, rate.denominator))) {
+        sizes.push_back(encoder::PictureSize{picture->width, picture->height});
+      } else {
+        sizes.push_back(encoder::probedPictureSize(ffmpeg, film.read.path));
+      }
+    }
+  }
+  return encoder::defaultJobs(encoder::usableCores(), encoder::memoryBytes(), sizes);
 }
 
 // The films onto their discs, each disc's plan made once and its files named; or why not.
@@ -191,14 +232,17 @@ void printDryRun(const std::vector<Disc>& discs, const encoder::EncodeSettings& 
           pictures[static_cast<std::size_t>(&disc.films[i] - films.data())];
       for (const auto& command : picture.commands)
         writeOut(commandText(command) + "\n");
-      std::string comments = picture.summary;
-      for (std::size_t at = 0; at < comments.size(); at = comments.find('\n', at) + 1) {
-        comments.insert(at, "# ");
-        if (comments.find('\n', at) == std::string::npos) break;
+      std::istringstream settled(picture.summary);
+      for (std::string line; std::getline(settled, line);)
+        writeOut(commentText(line) + "\n");
+      writeOut(commandText(encoder::passArguments(job, rate, 1, false)) + "\n");
+      if (plan::rowOf(settings.container).encoder == plan::VideoEncoder::X264) {
+        // A comment: the lines stay a script to run.
+        writeOut(commentText("the second pass at the plan's bitrate: orvelane-encode asks it "
+                             "what x264's first-pass statistics say lands on it") +
+                 "\n");
       }
-      writeOut(comments);
-      for (const int pass : {1, 2})
-        writeOut(commandText(encoder::passArguments(job, rate, pass, false)) + "\n");
+      writeOut(commandText(encoder::passArguments(job, rate, 2, false)) + "\n");
     }
   }
 }
@@ -267,8 +311,8 @@ int encodeAll(const Options& options) {
   if (const auto* problem = std::get_if<std::string>(&checked)) return said({*problem, 2});
   plan::PlanValues values = std::get<plan::PlanValues>(checked);
   values.integer = true;
-  const encoder::EncodeSettings settings{*values.container, options.preset.value_or("medium"),
-                                         options.frameRateChange};
+  encoder::EncodeSettings settings{*values.container, options.preset.value_or("medium"),
+                                   options.frameRateChange};
   std::string ffmpeg = "ffmpeg";
   encoder::DiscTools tools;
   if (!options.dryRun) {
@@ -318,6 +362,12 @@ int encodeAll(const Options& options) {
   }
 
   if (auto stop = checkCopies(ffmpeg, discs, settings)) return stopped(*stop);
+  const int jobs = jobsFor(options, ffmpeg, discs, settings);
+  std::size_t mostFilms = 1;
+  for (const Disc& disc : discs)
+    mostFilms = std::max(mostFilms, disc.films.size());
+  settings.threads =
+      encoder::threadsPerJob(encoder::usableCores(), std::min(jobs, static_cast<int>(mostFilms)));
   using Mode = encoder::ProgressReport::Mode;
   encoder::ProgressReport progress(options.quiet     ? Mode::Quiet
                                    : errIsTerminal() ? Mode::Terminal
@@ -335,7 +385,8 @@ int encodeAll(const Options& options) {
       progress.say(held.substr(held.find(' ') + 1, held.size() - held.find(' ') - 2));
     const std::string label = discs.size() > 1 ? "disc " + std::to_string(i + 1) + ", " : "";
     const auto started = std::chrono::steady_clock::now();
-    auto encoded = encoder::encodeDisc(discs[i], values, steps, label, laterSeconds(discs, i));
+    auto encoded =
+        encoder::encodeDisc(discs[i], values, steps, label, laterSeconds(discs, i), jobs);
     const double encodeSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (const auto* stop = std::get_if<Stop>(&encoded)) {

@@ -24,6 +24,8 @@ std::string noFfmpegText();
 
 // A command of --dry-run as the system's shell runs it typed: a POSIX shell's, or cmd.exe's.
 std::string commandText(const std::vector<std::string>& words);
+// A line that the shell reads past: "# text", or cmd.exe's "rem text".
+std::string commentText(const std::string& text);
 // The command that makes a folder and those it is in.
 std::string makeFolderText(const std::filesystem::path& folder);
 

@@ -35,6 +35,10 @@ std::string commandText(const std::vector<std::string>& words) {
   return encoder::shellQuoted(words);
 }
 
+std::string commentText(const std::string& text) {
+  return "# " + text;
+}
+
 std::string makeFolderText(const std::filesystem::path& folder) {
   return encoder::shellQuoted(
       std::vector<std::string>{"mkdir", "-p", "--", encoder::pathText(folder)});

@@ -46,6 +46,10 @@ std::string commandText(const std::vector<std::string>& words) {
   return encoder::cmdLine(words);
 }
 
+std::string commentText(const std::string& text) {
+  return "rem " + text;
+}
+
 std::string makeFolderText(const std::filesystem::path& folder) {
   // cmd.exe's mkdir makes the folders above too; a "/" would be read as a switch.
   std::filesystem::path native = folder;

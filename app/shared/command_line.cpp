@@ -132,6 +132,7 @@ class Cli11Options {
     value("--scale", options.scale);
     value("--crop", options.crop);
     value("--deinterlace", options.deinterlace);
+    value("--jobs", options.jobs);
     app.add_flag("--force", options.force);
     app.add_flag("--dry-run", options.dryRun);
     app.add_flag("--quiet", options.quiet);

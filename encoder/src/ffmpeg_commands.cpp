@@ -172,6 +172,9 @@ void encoderArguments(std::vector<std::string>& out, const EncodeJob& job, const
 void videoArguments(std::vector<std::string>& out, const EncodeJob& job,
                     const plan::FilmRate& rate) {
   out.insert(out.end(), {"-c:v", std::string(plan::rowOf(job.container).encoderName)});
+  // Several films at once share the cores: the same count in every pass, as x264's rate control
+  // comes out alike only at the same threads.
+  if (job.threads > 0) out.insert(out.end(), {"-threads", std::to_string(job.threads)});
   // The frame rate is made by the filter, not the muxer: the first pass's null muxer would
   // take the film's frames as they come, and its log would not match the second pass's.
   if (const std::string filters = videoFilters(job); !filters.empty())

@@ -32,7 +32,8 @@ void readProgress(std::string_view line, FfmpegProgress& report,
 }  // namespace
 
 FfmpegRun runFfmpeg(const std::string& executable, const std::vector<std::string>& arguments,
-                    const std::function<void(const FfmpegProgress&)>& progress) {
+                    const std::function<void(const FfmpegProgress&)>& progress,
+                    const std::function<bool()>& stop) {
   FfmpegRun run;
   std::deque<std::string> lines;
   FfmpegProgress report;
@@ -50,7 +51,8 @@ FfmpegRun runFfmpeg(const std::string& executable, const std::vector<std::string
       run.out += '\n';
     }
   };
-  const ProcessEnd end = runProcess(pathOf(executable), arguments, output, interrupted);
+  const std::function<bool()> stopRequested = stop ? stop : std::function<bool()>(interrupted);
+  const ProcessEnd end = runProcess(pathOf(executable), arguments, output, stopRequested);
   run.lastLines.assign(lines.begin(), lines.end());
   switch (end.how) {
     case ProcessEnd::How::Done:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "orvelane/encoder/ffmpeg_steps.h"
 
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "orvelane/encoder/ffmpeg_run.h"
@@ -49,30 +51,61 @@ std::optional<Stop> FfmpegSteps::encodeFilm(const Disc& disc, std::size_t i,
   const plan::PlanFilm& source = disc.films[i];
   const EncodeJob job = jobFor(source, disc, disc.files[i], settings_, false);
   const double seconds = static_cast<double>(rate.spanSeconds);
-  for (int pass = turn.round == 1 ? 1 : 2; pass <= 2; ++pass) {
-    progress_.begin(passText(turn, pass), seconds, turn.secondsAfter + (pass == 1 ? seconds : 0));
-    const FfmpegRun run =
-        runFfmpeg(ffmpeg_, passArguments(job, rate, pass, true),
-                  [this](const FfmpegProgress& report) { progress_.update(report); });
-    progress_.clear();
-    if (run.outcome == FfmpegRun::Outcome::Interrupted) return interruptedStop();
-    if (run.outcome == FfmpegRun::Outcome::Failed)
-      return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
-    // The first pass writes no file: what it says of its own rate control is only told.
-    if (pass == 2 && run.warnings.unplayable()) {
-      return Stop{"ffmpeg wrote " + source.read.path + "'s file with " +
-                  run.warnings.unplayableText() +
-                  ": players cannot hold the stream, so it is not kept"};
-    }
+  const int pass = turn.pass;
+  {
+    const std::lock_guard lock(shared_);
+    progress_.begin(
+        i, {passText(turn, pass), seconds, pass == 1 ? seconds : 0, turn.secondsAfter, {}});
+  }
+  const FfmpegRun run = runFfmpeg(
+      ffmpeg_, passArguments(job, rate, pass, true),
+      [this, i](const FfmpegProgress& report) {
+        const std::lock_guard lock(shared_);
+        progress_.update(i, report);
+      },
+      [this] { return encoder::interrupted() || abandoned_; });
+  {
+    const std::lock_guard lock(shared_);
+    progress_.end(i);
+  }
+  if (run.outcome == FfmpegRun::Outcome::Interrupted) return interruptedStop();
+  if (run.outcome == FfmpegRun::Outcome::Failed)
+    return failed("on " + source.read.path + ", pass " + std::to_string(pass), run);
+  // The first pass writes no file: what it says of its own rate control is only told.
+  if (pass == 2 && run.warnings.unplayable()) {
+    return Stop{"ffmpeg wrote " + source.read.path + "'s file with " +
+                run.warnings.unplayableText() +
+                ": players cannot hold the stream, so it is not kept"};
+  }
+  {
+    const std::lock_guard lock(shared_);
     (pass == 1 ? firstPasses_ : secondPasses_).add(run.warnings);
   }
-  if (plan::rowOf(job.container).dropsNullPackets) {
+  if (pass == 2 && plan::rowOf(job.container).dropsNullPackets) {
     if (auto problem = dropNullPackets(disc.files[i].temporary).problem) return Stop{*problem};
   }
   return std::nullopt;
 }
 
+PassLog FfmpegSteps::firstPassLog(const Disc& disc, std::size_t film) {
+  if (plan::rowOf(settings_.container).encoder != plan::VideoEncoder::X264) return {};
+  // x264 names its statistics after the prefix, its first (and only) pass's "-0".
+  std::filesystem::path path = disc.files[film].passLog;
+  path += "-0.log";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {std::nullopt, pathText(path) + ": cannot be opened"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in && !in.eof()) return {std::nullopt, pathText(path) + ": cannot be read"};
+  return {text.str(), {}};
+}
+
+void FfmpegSteps::abandon() {
+  abandoned_ = true;
+}
+
 std::string FfmpegSteps::warningsLine() const {
+  const std::lock_guard lock(shared_);
   if (firstPasses_.empty() && secondPasses_.empty()) return {};
   std::string line = "ffmpeg warned of ";
   if (!secondPasses_.empty()) line += secondPasses_.summaryText() + " in the files";
@@ -120,6 +153,7 @@ void FfmpegSteps::discard(const Disc& disc) {
 }
 
 void FfmpegSteps::say(const std::string& line) {
+  const std::lock_guard lock(shared_);
   progress_.say(line);
 }
 

@@ -27,10 +27,10 @@ EncodeJob jobFor(const plan::PlanFilm& film, const Disc& disc, const OutputFile&
   job.framesPerSecond = plan::Rational(rate.numerator, rate.denominator);
   job.preset = settings.preset;
   if (settings.container == plan::Container::M2ts) {
-    const auto chosen =
-        plan::blurayPictureFor(plan::filmPictureOf(film), settings.frameRateChange);
+    const auto chosen = plan::blurayPictureFor(plan::filmPictureOf(film), settings.frameRateChange);
     if (const auto* picture = std::get_if<plan::BlurayPicture>(&chosen)) job.bluray = *picture;
   }
+  if (!dryRun) job.threads = settings.threads;
   if (disc.plan.bytes) job.limit = disc.plan.bytes->limit;
   job.passLog =
       pathText(dryRun ? file.final.parent_path() / ("." + pathText(file.final.stem()) + "-pass")

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "orvelane/running_time.h"
 
@@ -25,31 +26,70 @@ void ProgressReport::write(const std::string& text) const {
 
 std::string progressLine(const std::string& what, double seconds, double secondsAfter,
                          const FfmpegProgress& progress) {
-  const double done = seconds > 0 ? std::clamp(progress.outTimeUs / 1e6 / seconds, 0.0, 1.0) : 0;
+  const PassProgress pass{what, seconds, 0, secondsAfter, progress};
+  return progressLine(std::span(&pass, 1));
+}
+
+std::string progressLine(std::span<const PassProgress> running) {
+  if (running.empty()) return "orvelane-encode";
+  double seconds = 0, done = 0, speed = 0, left = 0;
+  double later = running.front().laterSeconds;
+  bool speedKnown = true;
+  for (const PassProgress& pass : running) {
+    const double made = std::clamp(pass.progress.outTimeUs / 1e6, 0.0, pass.seconds);
+    seconds += pass.seconds;
+    done += made;
+    speed += pass.progress.speed;
+    speedKnown = speedKnown && pass.progress.speed > 0;
+    left += pass.seconds - made + pass.ownAfter;
+    later = std::min(later, pass.laterSeconds);
+  }
+  std::string what = running.front().what;
+  if (running.size() > 1) what += " and " + std::to_string(running.size() - 1) + " more";
+  const double share = seconds > 0 ? std::clamp(done / seconds, 0.0, 1.0) : 0;
   std::string line =
-      "orvelane-encode: " + what + ": " + std::to_string(static_cast<int>(done * 100)) + " %";
-  if (progress.speed > 0) {
-    char speed[32];
-    std::snprintf(speed, sizeof speed, ", %.2fx, ", progress.speed);
-    const double thisPass = std::max(seconds - progress.outTimeUs / 1e6, 0.0);
-    const auto left =
-        static_cast<std::int64_t>(std::ceil((thisPass + secondsAfter) / progress.speed));
-    line += speed + clockText(std::max<std::int64_t>(left, 0)) + " left";
+      "orvelane-encode: " + what + ": " + std::to_string(static_cast<int>(share * 100)) + " %";
+  if (speedKnown && speed > 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, ", %.2fx, ", speed);
+    const auto seconds = static_cast<std::int64_t>(std::ceil((left + later) / speed));
+    line += text + clockText(std::max<std::int64_t>(seconds, 0)) + " left";
   }
   return line;
 }
 
 void ProgressReport::begin(std::string what, double seconds, double secondsAfter) {
-  what_ = std::move(what);
-  seconds_ = seconds;
-  secondsAfter_ = secondsAfter;
-  lastLine_ = {};
-  update({});
+  begin(0, {std::move(what), seconds, 0, secondsAfter, {}});
 }
 
 void ProgressReport::update(const FfmpegProgress& progress) {
-  if (mode_ == Mode::Quiet) return;
-  std::string line = progressLine(what_, seconds_, secondsAfter_, progress);
+  update(0, progress);
+}
+
+void ProgressReport::begin(std::size_t job, PassProgress pass) {
+  running_[job] = std::move(pass);
+  lastLine_ = {};
+  show();
+}
+
+void ProgressReport::update(std::size_t job, const FfmpegProgress& progress) {
+  const auto pass = running_.find(job);
+  if (pass == running_.end()) return;
+  pass->second.progress = progress;
+  show();
+}
+
+void ProgressReport::end(std::size_t job) {
+  running_.erase(job);
+  if (running_.empty()) clear();
+}
+
+void ProgressReport::show() {
+  if (mode_ == Mode::Quiet || running_.empty()) return;
+  std::vector<PassProgress> running;
+  for (const auto& [job, pass] : running_)
+    running.push_back(pass);
+  std::string line = progressLine(running);
   if (mode_ == Mode::Lines) {
     const auto now = std::chrono::steady_clock::now();
     if (lastLine_ != std::chrono::steady_clock::time_point{} && now - lastLine_ < kLinesApart)

@@ -2,6 +2,7 @@
 #include "orvelane/plan/correction.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvelane::plan {
 
@@ -39,12 +40,31 @@ std::vector<std::optional<Rational>> zoneFactors(const PlanValues& values, const
 
 }  // namespace
 
+FirstPassModel firstAsk(FirstPass pass, SecondPassRate limits, double targetKbps) {
+  FirstPassModel model{std::move(pass), limits};
+  model.targetKbps = targetKbps;
+  SecondPassRate asked = limits;
+  asked.kbps = askOf(model);
+  const SecondPassPlan planned = planSecondPass(model.pass, asked);
+  model.plannedKbps = planned.kbps;
+  model.meanQp = planned.meanQp;
+  model.outOfReach =
+      planned.kbps < targetKbps * kLeastPlannedShare || planned.meanQp < kLeastPlannedQp;
+  return model;
+}
+
+double askOf(const FirstPassModel& model) {
+  const double ask = std::floor(kbpsToAsk(model.pass, model.limits, model.targetKbps));
+  return ask > 0 ? ask : std::floor(model.targetKbps);
+}
+
 Rational askedKbps(const FilmRate& rate) {
   return Rational(floorOf(rate.averageKbps));
 }
 
 Correction nextRound(std::span<const PlanFilm> films, const PlanValues& values,
-                     const DiscPlan& plan, std::span<const EncodeRound> rounds) {
+                     const DiscPlan& plan, std::span<const EncodeRound> rounds,
+                     std::span<const std::optional<FirstPassModel>> models) {
   const EncodeRound& round = rounds.back();
   const EncodeCheck& check = round.check;
   const int number = static_cast<int>(rounds.size()) - 1;
@@ -56,7 +76,13 @@ Correction nextRound(std::span<const PlanFilm> films, const PlanValues& values,
   // Asked for more, the encoder made no more: the video needs no more bits than it has.
   const bool saturated = low && rounds.size() > 1 && lowOf(rounds[rounds.size() - 2], plan) &&
                          check.bytes <= rounds[rounds.size() - 2].check.bytes;
+  const bool outOfReach =
+      std::ranges::any_of(models, [](const auto& model) { return model && model->outOfReach; });
   Correction next;
+  if (!over && low && outOfReach) {
+    next.shortOfBand = Correction::Short::OutOfReach;
+    return next;
+  }
   if (!over && ((!low && !zonesOff) || number == kMostCorrections || saturated)) {
     next.next = Correction::Next::Done;
     if (low)
@@ -81,7 +107,17 @@ Correction nextRound(std::span<const PlanFilm> films, const PlanValues& values,
     const std::optional<Rational> factor = zones[i] ? zones[i] : round.asked[i].creditsRatio;
     FilmRate rate = filmRate(films[i], values, fills);
     if (factor) rate.creditsRatio = factor;
-    if (made > 0) rate.averageKbps = rate.averageKbps * asked / made;
+    const FirstPassModel* model = i < models.size() && models[i] ? &*models[i] : nullptr;
+    if (model && made > 0) {
+      // The share of x264's own plan that it made is taken to hold again.
+      const double target = static_cast<double>(rate.averageKbps);
+      const double again =
+          std::floor(kbpsToAskAgain(model->pass, model->limits, target, static_cast<double>(asked),
+                                    static_cast<double>(made)));
+      if (again > 0) rate.averageKbps = Rational(static_cast<std::int64_t>(again));
+    } else if (made > 0) {
+      rate.averageKbps = rate.averageKbps * asked / made;
+    }
     if (limit) rate.averageKbps = std::min(rate.averageKbps, Rational(limit->maxrateKbps));
     next.rates.push_back(std::move(rate));
   }

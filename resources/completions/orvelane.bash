@@ -47,7 +47,7 @@ _orvelane_values() {
     --disc-format)
       mapfile -t COMPREPLY < <(compgen -W 'files dvd-video blu-ray data' -- "$cur")
       ;;
-    --credits-bitrate | --credits-length | --min-video | --audio-bitrate)
+    --credits-bitrate | --credits-length | --min-video | --audio-bitrate | --jobs)
       COMPREPLY=()
       ;;
     *)
@@ -108,7 +108,7 @@ _orvelane_encode() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--disc --container --disc-format --map --credits-length
       --credits-bitrate --min-video --audio-codec --audio-bitrate --split --output --force --preset
-      --scale --crop --deinterlace --dry-run --quiet --frame-rate-change --help
+      --scale --crop --deinterlace --jobs --dry-run --quiet --frame-rate-change --help
       --version --' -- "$cur")
     return
   fi

@@ -74,14 +74,16 @@ expect_fill "m2ts from 23.976 in Matroska" 12 m2ts24/film24.m2ts
 shared=$("$ffprobe" -v error -select_streams v -show_entries packet=pts -of csv=p=0 \
   m2ts24/film24.m2ts | grep -v '^$' | sort | uniq -d | wc -l)
 [ "$shared" = 0 ] || failed "m2ts from 23.976 in Matroska: $shared frames share a timestamp"
-# A plain picture needs less than the disc holds: asked for more, x264 makes no more, and that
-# is said, not passed off as a fill.
+# A plain picture needs less than the disc holds: x264's first pass plans its quantisers at
+# their floor, where it makes far less than it plans; that is said, not passed off as a fill,
+# and no second pass is run again.
 make -f lavfi -i testsrc2=size=640x360:rate=25 -t 20 -c:v libx264 -preset ultrafast -crf 14 plain.mkv
 mkdir plain
-"$encode" --disc 12 --container mkv --preset veryfast --quiet -o plain plain.mkv >out 2>err
+"$encode" --disc 12 --container mkv --preset veryfast -o plain plain.mkv >out 2>err
 status=$?
 [ $status = 0 ] && [ -s plain/plain.mkv ] &&
-  grep -q "^orvelane-encode: the files fill only .* % of the disc: asked for a higher bitrate, x264 made the video no larger" err ||
+  grep -q "^orvelane-encode: the files fill only .* % of the disc: for film 1, x264's plan from the first pass makes only .* (its quantisers at their floor, mean QP .*); no second pass was run again" err &&
+  ! grep -q "second pass again" err ||
   failed "a picture that needs fewer bits: status $status, $(cat out err)"
 
 echo "2. a season of two, and --split onto two discs of one film each"
@@ -169,6 +171,25 @@ status=$?
 [ -z "$(ls -A interrupted)" ] || failed "interrupted, it left: $(ls -A interrupted)"
 sleep 0.5
 pgrep -f "interrupted/.long.mkv" >/dev/null && failed "ffmpeg still runs after Ctrl-C"
+# Two films at once: every ffmpeg is stopped, and neither film's files are left.
+cp long.mkv long2.mkv
+mkdir interrupted2
+"$encode" --disc 60 --container mkv --preset slower --jobs 2 -o interrupted2 long.mkv long2.mkv \
+  >out 2>err &
+pid=$!
+for _ in $(seq 100); do
+  [ "$(pgrep -f -c "interrupted2/.long")" -ge 2 ] && break
+  sleep 0.1
+done
+sleep 1
+[ "$(pgrep -f -c "interrupted2/.long")" -ge 2 ] || failed "--jobs 2: not two ffmpegs at once"
+kill -INT $pid
+wait $pid
+status=$?
+[ $status = 130 ] || failed "interrupted with --jobs 2, it ended with $status: $(cat err)"
+[ -z "$(ls -A interrupted2)" ] || failed "interrupted with --jobs 2, it left: $(ls -A interrupted2)"
+sleep 0.5
+pgrep -f "interrupted2/.long" >/dev/null && failed "ffmpeg still runs after Ctrl-C with --jobs 2"
 
 echo "6. an existing output is refused and left as it was; a film is never written over"
 mkdir kept
@@ -216,7 +237,9 @@ echo "9. --dry-run prints the commands, shell-quoted, and runs none"
 "$encode" --disc 12 --container mkv --scale source --crop none --deinterlace off --dry-run \
   -o dry "it's a film.mkv" >commands 2>err ||
   failed "--dry-run: $(cat err)"
-[ "$(wc -l <commands)" = 3 ] && [ "$(head -n 1 commands)" = "mkdir -p -- dry" ] ||
+# The second pass's line under a comment: its bitrate is the plan's, which an encode adjusts.
+[ "$(wc -l <commands)" = 4 ] && [ "$(head -n 1 commands)" = "mkdir -p -- dry" ] &&
+  [ "$(sed -n 3p commands)" = "# the second pass at the plan's bitrate: orvelane-encode asks it what x264's first-pass statistics say lands on it" ] ||
   failed "--dry-run printed: $(cat commands)"
 [ -e dry ] && failed "--dry-run made the folder"
 grep -q -- "-i 'file:it'\\\\''s a film.mkv'" commands ||

@@ -36,6 +36,7 @@ struct EncodeJob {
   // For a Blu-ray: the frame size, rate and scan its players take, chosen for the film.
   std::optional<plan::BlurayPicture> bluray;
   std::string preset = "medium";  // x264's
+  int threads = 0;                // the encoder's; 0: its own choice, by the cores
   std::optional<plan::PlayerLimit> limit;
   std::string passLog;  // the prefix of the pass logs
   std::string output;

@@ -27,8 +27,10 @@ struct FfmpegRun {
 };
 
 // arguments[0] is the program's name. progress: called with each report ffmpeg writes to its
-// stdout ("-progress pipe:1"); without it, stdout is kept.
+// stdout ("-progress pipe:1"); without it, stdout is kept. stop: when ffmpeg is stopped, the
+// user's interrupt where none is given.
 FfmpegRun runFfmpeg(const std::string& executable, const std::vector<std::string>& arguments,
-                    const std::function<void(const FfmpegProgress&)>& progress = {});
+                    const std::function<void(const FfmpegProgress&)>& progress = {},
+                    const std::function<bool()>& stop = {});
 
 }  // namespace orvelane::encoder

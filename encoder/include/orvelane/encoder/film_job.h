@@ -15,6 +15,7 @@ struct EncodeSettings {
   std::string preset = "medium";  // x264's
   // A Blu-ray's film at a rate its players do not take is made at the nearest that they do.
   bool frameRateChange = false;
+  int threads = 0;  // each ffmpeg's encoder threads; 0: its own choice
 };
 
 // One film's encode, as its commands are made. For a dry run, the commands name the final file

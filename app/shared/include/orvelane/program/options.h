@@ -71,6 +71,7 @@ struct Options {
   std::optional<std::string> scale;
   std::optional<std::string> crop;
   std::optional<std::string> deinterlace;
+  std::optional<std::string> jobs;  // films encoded at once
   bool force = false;
   bool dryRun = false;
   bool quiet = false;
