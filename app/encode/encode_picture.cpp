@@ -124,16 +124,22 @@ std::vector<PictureSettled> settleFields(std::vector<plan::PlanFilm>& films,
   for (plan::PlanFilm& film : films) {
     const encoder::PictureFound found = encoder::findPicture(film, options, run);
     film.picture = encoder::picturePlanOf(found, options, film, container);
+    PictureSettled one;
+    // A crop of one's own that leaves the frame is said, and the frame kept whole.
+    std::string outside;
     if (const auto& crop = film.picture.crop; crop && film.read.facts.picture) {
       const media::Picture& source = *film.read.facts.picture;
       if (crop->x + crop->width > source.width || crop->y + crop->height > source.height) {
+        outside = report::oneLine(film.read.path) + ": --crop " + cropText(*crop) +
+                  " lies outside its " + std::to_string(source.width) + "x" +
+                  std::to_string(source.height) + " frame: not cropped\n";
         film.picture.crop.reset();
       }
     }
-    PictureSettled one;
     one.commands = found.commands;
     one.lookingSeconds = found.seconds;
     if (run) one.summary = fieldsSummary(film, found, options);
+    one.summary = outside + one.summary;
     settled.push_back(std::move(one));
   }
   return settled;

@@ -48,6 +48,10 @@ grep -q "crop=" dry && failed "--crop none still crops: $(cat dry)"
 "$encode" --disc 1 --container mkv --crop 320:240:8:8 --scale source --dry-run -o dry \
   boxed.mkv >dry || failed "boxed --crop W:H:X:Y --dry-run"
 grep -q -- "-vf crop=320:240:8:8 " dry || failed "--crop 320:240:8:8 is not the passes': $(cat dry)"
+"$encode" --disc 1 --container mkv --crop 640:300:0:100 --scale source --dry-run -o dry \
+  boxed.mkv >dry || failed "boxed --crop outside the frame --dry-run"
+{ grep -q "lies outside its 640x360 frame: not cropped" dry && ! grep -q "crop=" dry; } ||
+  failed "a crop outside the frame: $(cat dry)"
 
 echo "2. an interlaced film is found so, and deinterlaced into mkv"
 make -f lavfi -i "testsrc2=size=640x360:rate=50,tinterlace=mode=interleave_top,setfield=tff" \
