@@ -174,10 +174,11 @@ pgrep -f "interrupted/.long.mkv" >/dev/null && failed "ffmpeg still runs after C
 # Two films at once: every ffmpeg is stopped, and neither film's files are left.
 cp long.mkv long2.mkv
 mkdir interrupted2
-"$encode" --disc 60 --container mkv --preset slower --jobs 2 -o interrupted2 long.mkv long2.mkv \
-  >out 2>err &
+# The picture kept as it is: its measures run one film after another, before the encodes.
+"$encode" --disc 60 --container mkv --preset slower --jobs 2 --scale source --crop none \
+  --deinterlace off -o interrupted2 long.mkv long2.mkv >out 2>err &
 pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ "$(pgrep -f -c "interrupted2/.long")" -ge 2 ] && break
   sleep 0.1
 done
