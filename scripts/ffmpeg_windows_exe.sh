@@ -33,6 +33,9 @@ encoders=libx264,mpeg2video,ac3,wrapped_avframe,pcm_s16le
 muxers=matroska,mp4,mpegts,mpeg2dvd,null
 # And those ffmpeg itself puts into a graph: trims for -t and -ss, turns for a rotated film.
 filters=scale,fps,pad,aresample,format,aformat,null,anull,trim,atrim,transpose,hflip,vflip
+# orvelane-encode's own: the picture boxed and its shape set, the borders and fields found and
+# taken out, the samples joined, split for each size and compared.
+filters+=,setdar,setsar,crop,cropdetect,idet,bwdif,concat,split,ssim,settb,setpts
 bsfs=h264_mp4toannexb,hevc_mp4toannexb,aac_adtstoasc,vp9_superframe
 
 # x264 for 8-bit pictures only, which is what the discs take; its own threads, not winpthread.

@@ -66,6 +66,7 @@ std::variant<DiscMade, Stop> makeBluray(const DiscTools& tools, const Disc& disc
   DiscMade made;
   made.image = imagePath(disc);
   made.authoringName = "BDMV files";
+  made.filesMovedTo = disc.folder / "BDMV" / "STREAM";
   // The disc is named, and its image labelled, as the first film; each title by its film.
   const std::string name = plan::blurayTitle(disc.films.front());
   std::vector<disc::DiscFilm> films;

@@ -138,6 +138,7 @@ std::variant<DiscMade, Stop> makeDisc(const DiscTools& tools, plan::DiscFormat f
     fs::create_directories(root, error);
     if (auto stop = systemStop(root, error)) return *stop;
     made.authoringName = "IFO and BUP files";
+    made.filesMovedTo = disc.folder / "VIDEO_TS";
     if (auto stop = authorDvd(tools, disc, root, made)) {
       fs::remove_all(root, error);
       return *stop;

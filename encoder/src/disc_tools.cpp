@@ -158,6 +158,11 @@ std::string imageSummary(const DiscMade& made, const Int128& discBytes) {
   if (made.authoringBytes > 0)
     text += made.authoringBytes.str() + " of " + made.authoringName + ", ";
   text += (own - made.authoringBytes).str() + " of the filesystem and the files' last sectors)\n";
+  // The files listed above are no longer where they were written.
+  if (!made.filesMovedTo.empty()) {
+    text += "The films' files are now in " + report::oneLine(pathText(made.filesMovedTo)) +
+            ", a title each, in order\n";
+  }
   return text;
 }
 

@@ -270,11 +270,13 @@ void putVideoFrameRate(FilmFile& film, orvelane_media_facts& facts) {
   }
 }
 
-// The first video stream's picture: its size, its pixels' shape and its field order.
-void putVideoPicture(const AVFormatContext& format, orvelane_media_facts& facts) {
-  const AVStream* video = firstVideo(format);
+// The first video stream's picture: its size, its pixels' shape and its field order. Where the
+// header leaves the size out (an MPEG-4 Part 2 stream in MP4, FLV, DV), the first packets give it.
+void putVideoPicture(FilmFile& film, orvelane_media_facts& facts) {
+  const AVStream* video = firstVideo(film.format());
   if (video == nullptr) return;
   const AVCodecParameters& codec = *video->codecpar;
+  if ((codec.width <= 0 || codec.height <= 0) && film.readStreamInfo() < 0) return;
   facts.video_width = codec.width > 0 ? codec.width : 0;
   facts.video_height = codec.height > 0 ? codec.height : 0;
   const AVRational shape =
@@ -329,7 +331,7 @@ void readFigures(FilmFile& film, std::uint32_t wanted, Cancellation& cancellatio
     return;
   }
   putVideoFrameRate(film, facts);
-  putVideoPicture(film.format(), facts);
+  putVideoPicture(film, facts);
   std::vector<StreamFigure> audio =
       wantAudio ? streamFigures(film, AVMEDIA_TYPE_AUDIO) : std::vector<StreamFigure>();
   if (tooMany(audio, facts.audio_problem)) wantAudio = false;

@@ -84,6 +84,8 @@ grep -q "Seven twenty.mkv: 1280x720 at 25 is made 1920x1080 at 25 interlaced" ou
   failed "720p: the summary does not say what was changed"
 grep -q "^The image: .* the disc's own [0-9]* bytes ([0-9]* of BDMV files, " out ||
   failed "720p: the summary gives no disc's own bytes"
+grep -qx "The films' files are now in one/BDMV/STREAM, a title each, in order" out ||
+  failed "720p: the summary does not say where the m2ts went"
 expect_fill "720p" 12 "one/Seven twenty.iso"
 expect_udf "720p" "one/Seven twenty.iso"
 expect_titles "720p folder" one "Seven twenty|00:00:06|3"

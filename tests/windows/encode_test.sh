@@ -146,7 +146,10 @@ mkdir "$folder"
 source_film "$folder/Tom & Jerry's (1).mkv" 3
 run --disc 1 --container mkv --preset ultrafast --dry-run -o "Z:$work/$folder/new, folder" \
   "Z:$work/$folder/Tom & Jerry's (1).mkv" >commands 2>err || failed "--dry-run: $(cat err)"
-[ "$(tr -d '\r' <commands | wc -l)" = 4 ] && tr -d '\r' <commands | sed -n 3p | grep -q '^rem ' ||
+# mkdir, the picture's measure and what it settled (rem lines), the first pass, a rem line on the
+# second, the second.
+[ "$(tr -d '\r' <commands | grep -c -- ' -pass ')" = 2 ] &&
+  tr -d '\r' <commands | tail -n 2 | head -n 1 | grep -q '^rem ' ||
   failed "--dry-run printed: $(cat commands)"
 [ -e "$folder/new, folder" ] && failed "--dry-run made the folder"
 # Typed in, not run as a batch file, which reads % its own way; ffmpeg from the current folder.

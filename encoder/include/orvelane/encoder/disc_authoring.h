@@ -64,6 +64,8 @@ struct DiscMade {
   Int128 filesBytes;          // the films' files in it
   Int128 authoringBytes;      // the IFO and BUP files, for a DVD-Video; the BDMV's, for a Blu-ray
   std::string authoringName;  // "IFO and BUP files"
+  // Where the films' files went, each a title in order; empty where they stay as written.
+  std::filesystem::path filesMovedTo;
   std::vector<std::string> warnings;
 };
 
