@@ -4,7 +4,8 @@
 # - -Wrestrict on std::string's copy helpers at -O2 and above (GCC bug 105329), anywhere strings
 #   are built, so it is off for the whole build;
 # - -Wmaybe-uninitialized inside boost::multiprecision::cpp_int and boost::optional, off only for
-#   the files where it appears (orvelane_silence_gcc_false_positives).
+#   the files where it appears (orvelane_silence_gcc_false_positives), and inside std::regex's
+#   std::function under the sanitizers.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
   add_compile_options(-Wno-restrict)
 endif()
