@@ -11,8 +11,9 @@ set(ORVELANE_FFMPEG_PARSERS
   aac aac_latm ac3 dca mlp mpegaudio flac vorbis opus h264 hevc mpeg4video mpegvideo vc1 av1 vp8 vp9)
 # The decoders libavformat asks for what neither the container nor a parser states: AAC's sample
 # rate and frame size, without which raw ADTS AAC has no timestamps; LPCM's rate and sample size,
-# without which its packets have no length. libavformat decodes a stream's first frames at most.
-set(ORVELANE_FFMPEG_DECODERS ${ORVELANE_FILM_AUDIO_CODECS})
+# without which its packets have no length; the picture's size of Flash Video's Sorenson H.263
+# and of DV, which their containers leave out. libavformat decodes a stream's first frames at most.
+set(ORVELANE_FFMPEG_DECODERS ${ORVELANE_FILM_AUDIO_CODECS} flv dvvideo)
 set(demuxers ${ORVELANE_FILM_DEMUXERS} ${ORVELANE_STREAM_PROBE_DEMUXERS})
 list(REMOVE_DUPLICATES demuxers)
 string(REPLACE ";" "," demuxers "${demuxers}")
