@@ -2,7 +2,11 @@
 #include "encode_picture.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "orvelane/encoder/output_files.h"
 #include "orvelane/report/output_text.h"
@@ -67,18 +71,29 @@ std::string fieldsSummary(const plan::PlanFilm& film, const encoder::PictureFoun
   return text;
 }
 
+// The choice a word names, of those given; none where it names none.
+template <typename Choice>
+std::optional<Choice> namedChoice(
+    const std::string& word, std::initializer_list<std::pair<std::string_view, Choice>> names) {
+  for (const auto& [name, choice] : names) {
+    if (word == name) return choice;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<PictureOptions, std::string> pictureOptionsOf(const program::Options& options) {
+  using Options = PictureOptions;
   PictureOptions picture;
   if (options.scale) {
     const std::string word = lowered(*options.scale);
-    if (word == "auto") {
-      picture.scale = PictureOptions::Scale::Auto;
-    } else if (word == "source") {
-      picture.scale = PictureOptions::Scale::Source;
+    const auto named = namedChoice<Options::Scale>(
+        word, {{"auto", Options::Scale::Auto}, {"source", Options::Scale::Source}});
+    if (named) {
+      picture.scale = *named;
     } else if (const auto size = encoder::frameSizeNamed(word)) {
-      picture.scale = PictureOptions::Scale::Given;
+      picture.scale = Options::Scale::Given;
       picture.givenSize = *size;
     } else {
       return "--scale: '" + *options.scale + "' is not auto, source or WIDTHxHEIGHT (1280x720)";
@@ -86,28 +101,24 @@ std::variant<PictureOptions, std::string> pictureOptionsOf(const program::Option
   }
   if (options.crop) {
     const std::string word = lowered(*options.crop);
-    if (word == "auto") {
-      picture.crop = PictureOptions::Crop::Auto;
-    } else if (word == "none") {
-      picture.crop = PictureOptions::Crop::None;
+    const auto named = namedChoice<Options::Crop>(
+        word, {{"auto", Options::Crop::Auto}, {"none", Options::Crop::None}});
+    if (named) {
+      picture.crop = *named;
     } else if (const auto crop = encoder::cropNamed(word)) {
-      picture.crop = PictureOptions::Crop::Given;
+      picture.crop = Options::Crop::Given;
       picture.givenCrop = *crop;
     } else {
       return "--crop: '" + *options.crop + "' is not none, auto or W:H:X:Y (1920:800:0:140)";
     }
   }
   if (options.deinterlace) {
-    const std::string word = lowered(*options.deinterlace);
-    if (word == "auto") {
-      picture.deinterlace = PictureOptions::Deinterlace::Auto;
-    } else if (word == "on") {
-      picture.deinterlace = PictureOptions::Deinterlace::On;
-    } else if (word == "off") {
-      picture.deinterlace = PictureOptions::Deinterlace::Off;
-    } else {
-      return "--deinterlace: '" + *options.deinterlace + "' is not auto, on or off";
-    }
+    const auto named = namedChoice<Options::Deinterlace>(lowered(*options.deinterlace),
+                                                         {{"auto", Options::Deinterlace::Auto},
+                                                          {"on", Options::Deinterlace::On},
+                                                          {"off", Options::Deinterlace::Off}});
+    if (!named) return "--deinterlace: '" + *options.deinterlace + "' is not auto, on or off";
+    picture.deinterlace = *named;
   }
   // Blu-ray's players take only their own frames: the nearest is chosen for each film.
   if (picture.scale == PictureOptions::Scale::Given && options.container == plan::Container::M2ts)

@@ -16,6 +16,16 @@ failed() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+# A disc's image: never over the disc of DISC_MB MiB, and filling 99 to 100 % of it.
+expect_image_fill() { # WHAT DISC_MB IMAGE
+  local what=$1 disc=$(($2 * 1048576)) bytes
+  bytes=$(stat -c %s "$3")
+  local fill
+  fill=$(awk -v b="$bytes" -v d="$disc" 'BEGIN { printf "%.3f", b * 100 / d }')
+  echo "  $what: $bytes bytes, $((bytes / 2048)) sectors, $fill % of the disc"
+  [ "$bytes" -le "$disc" ] || failed "$what: the image is over the disc"
+  awk -v f="$fill" 'BEGIN { exit !(f >= 99 && f <= 100) }' || failed "$what fills $fill % of the disc"
+}
 make() { "$ffmpeg" -nostdin -v error -y "$@" || { echo "ffmpeg failed: $*" >&2; exit 1; }; }
 video=(-f lavfi -i testsrc=size=160x120:rate=10)
 noise=(-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5)

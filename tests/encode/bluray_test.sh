@@ -35,15 +35,6 @@ make -i "subtitled source.mkv" -f lavfi -i "color=size=64x64:duration=2" \
   -f srt -i <(printf '1\n00:00:00,500 --> 00:00:01,500\nHello\n') -map 0 -map 2 -c copy \
   subtitled.mkv
 
-expect_fill() { # WHAT DISC_MB IMAGE
-  local what=$1 disc=$(($2 * 1048576)) bytes
-  bytes=$(stat -c %s "$3")
-  local fill
-  fill=$(awk -v b="$bytes" -v d="$disc" 'BEGIN { printf "%.3f", b * 100 / d }')
-  echo "  $what: $bytes bytes, $((bytes / 2048)) sectors, $fill % of the disc"
-  [ "$bytes" -le "$disc" ] || failed "$what: the image is over the disc"
-  awk -v f="$fill" 'BEGIN { exit !(f >= 99 && f <= 100) }' || failed "$what fills $fill % of the disc"
-}
 
 # The BDMV folder and the image, read by libbluray alike: the title's name, length and chapters.
 expect_titles() { # WHAT FOLDER-OR-IMAGE "NAME|DURATION|CHAPTERS"...
@@ -86,7 +77,7 @@ grep -q "^The image: .* the disc's own [0-9]* bytes ([0-9]* of BDMV files, " out
   failed "720p: the summary gives no disc's own bytes"
 grep -qx "The films' files are now in one/BDMV/STREAM, a title each, in order" out ||
   failed "720p: the summary does not say where the m2ts went"
-expect_fill "720p" 12 "one/Seven twenty.iso"
+expect_image_fill "720p" 12 "one/Seven twenty.iso"
 expect_udf "720p" "one/Seven twenty.iso"
 expect_titles "720p folder" one "Seven twenty|00:00:06|3"
 expect_titles "720p image" "one/Seven twenty.iso" "Seven twenty|00:00:06|3"
@@ -96,7 +87,7 @@ echo "2. A 1920x800 film at 23.976 with Opus 5.1: letterboxed 1080p, AC-3 5.1"
 "$encode" --disc 16 --container m2ts --disc-format blu-ray --preset veryfast --quiet -o scope \
   Scope.mkv >out 2>err || failed "scope: $(cat out err)"
 cat out
-expect_fill "scope" 16 scope/Scope.iso
+expect_image_fill "scope" 16 scope/Scope.iso
 expect_udf "scope" scope/Scope.iso
 expect_titles "scope folder" scope "Scope|00:00:06|1"
 expect_titles "scope image" scope/Scope.iso "Scope|00:00:06|1"

@@ -31,15 +31,6 @@ source_film "Épisode 1 — début.mkv" 8 25 stereo -c:a ac3 -b:a 192k
 source_film "Épisode 2 — fin.mkv" 7 25 stereo -c:a mp2 -b:a 192k
 source_film "thirty.mkv" 6 30000/1001 stereo -c:a ac3 -b:a 192k
 
-expect_fill() { # WHAT DISC_MB IMAGE
-  local what=$1 disc=$(($2 * 1048576)) bytes
-  bytes=$(stat -c %s "$3")
-  local fill
-  fill=$(awk -v b="$bytes" -v d="$disc" 'BEGIN { printf "%.3f", b * 100 / d }')
-  echo "  $what: $bytes bytes, $((bytes / 2048)) sectors, $fill % of the disc"
-  [ "$bytes" -le "$disc" ] || failed "$what: the image is over the disc"
-  awk -v f="$fill" 'BEGIN { exit !(f >= 99 && f <= 100) }' || failed "$what fills $fill % of the disc"
-}
 expect_status() { # STATUS TEXT COMMAND...
   local status=$1 text=$2
   shift 2
@@ -107,7 +98,7 @@ image="dvd/Film one.iso"
   failed "no VIDEO_TS: $(ls -AR dvd)"
 [ -z "$(find dvd -name '*.vob' -o -name '.*' ! -name . | head -1)" ] ||
   failed "left behind: $(ls -AR dvd)"
-expect_fill "DVD-Video image" 12 "$image"
+expect_image_fill "DVD-Video image" 12 "$image"
 grep -q "^dvd/Film one.iso: $(stat -c %s "$image") bytes" out || failed "the summary: $(cat out)"
 lsdvd -x "$image" >lsdvd.txt 2>/dev/null || failed "lsdvd cannot read the image"
 [ "$(grep -c '^Title: ' lsdvd.txt)" = 2 ] || failed "lsdvd: not two titles: $(cat lsdvd.txt)"
@@ -148,7 +139,7 @@ echo "6. a data image of a season: it fits and fills, and xorriso lists each fil
 cat out
 [ -s err ] && echo "  said: $(cat err)"
 image="data/Épisode 1 — début.iso"
-expect_fill "data image" 12 "$image"
+expect_image_fill "data image" 12 "$image"
 xorriso -indev "$image" -lsl / 2>/dev/null >listing || failed "xorriso cannot read the image"
 for file in "Épisode 1 — début.mkv" "Épisode 2 — fin.mkv"; do
   bytes=$(stat -c %s "data/$file")
